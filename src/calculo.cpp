@@ -1,0 +1,3 @@
+#include "calculo.h"
+
+void calculo() {}

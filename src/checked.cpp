@@ -1,0 +1,66 @@
+#include "checked.h"
+
+#include <string>
+
+#include "run_error.h"
+
+namespace checked {
+
+void fault_invalid() { throw RunError('M', 6101, Op::math, "floating-point error: invalid"); }
+void fault_divide_by_zero() {
+  throw RunError('M', 6103, Op::math, "floating-point error: divide by zero");
+}
+void fault_overflow() { throw RunError('M', 6104, Op::math, "floating-point error: overflow"); }
+void fault_domain(const char* function) {
+  throw RunError('M', 6201, Op::math, std::string(function) + ": DOMAIN error");
+}
+void fault_singularity(const char* function) {
+  throw RunError('M', 6202, Op::math, std::string(function) + ": SING error");
+}
+void fault_function_overflow(const char* function) {
+  throw RunError('M', 6203, Op::math, std::string(function) + ": OVERFLOW error");
+}
+
+void fault_sum(double a, double b) {
+  // inf + (-inf) is invalid; anything else that leaves the finite range overflowed.
+  if (std::isinf(a) && std::isinf(b)) fault_invalid();
+  fault_overflow();
+}
+
+void fault_product(double a, double b) {
+  if ((a == 0.0 && std::isinf(b)) || (std::isinf(a) && b == 0.0)) fault_invalid();
+  fault_overflow();
+}
+
+void fault_quotient(double a, double b) {
+  if (b == 0.0) {
+    if (a == 0.0) fault_invalid();
+    fault_divide_by_zero();
+  }
+  if (std::isinf(a) && std::isinf(b)) fault_invalid();
+  fault_overflow();
+}
+
+double log(double x) {
+  if (x == 0.0) fault_singularity("log");
+  if (x < 0.0) fault_domain("log");
+  return std::log(x);
+}
+
+double exp(double x) {
+  const double r = std::exp(x);
+  if (std::isinf(r) && std::isfinite(x)) fault_function_overflow("exp");
+  return r;
+}
+
+double pow(double x, double y) {
+  if (std::isfinite(x) && std::isfinite(y)) {
+    if (x < 0.0 && std::trunc(y) != y) fault_domain("pow");
+    if (x == 0.0 && y < 0.0) fault_singularity("pow");
+  }
+  const double r = std::pow(x, y);
+  if (std::isinf(r) && std::isfinite(x) && std::isfinite(y)) fault_function_overflow("pow");
+  return r;
+}
+
+}  // namespace checked

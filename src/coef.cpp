@@ -1,0 +1,3 @@
+#include "coef.h"
+
+void coef() {}

@@ -1,0 +1,3 @@
+#include "dados.h"
+
+void dados() {}

@@ -1,0 +1,3 @@
+#include "escreve.h"
+
+void escreve() {}

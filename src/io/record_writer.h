@@ -1,0 +1,61 @@
+#pragma once
+// Fixed-format record writing of the reports: write requests under a format text.
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace io {
+
+/// One item of a write request: a 32-bit integer or a double.
+using Item = std::variant<std::int32_t, double>;
+
+/// A format text, read once and reused for every write request under it. The text runs from its
+/// first "(" to the ")" that balances it; what follows is ignored.
+class Format {
+ public:
+  /// Parses the format. A format that cannot be read throws RunError (F, write) at the first
+  /// write request under it.
+  explicit Format(std::string_view text);
+  Format(Format&&) noexcept;
+  Format& operator=(Format&&) noexcept;
+  ~Format();
+  struct Parsed;
+  const Parsed& parsed() const { return *parsed_; }
+
+ private:
+  Parsed* parsed_;
+};
+
+/// A report file, or a text in memory for tests.
+class RecordWriter {
+ public:
+  /// Opens the report by name in the working directory: created if missing, else opened without
+  /// emptying it; the first write request cuts it. Throws RunError (F, open).
+  explicit RecordWriter(const std::string& name);
+  /// Writes into memory; text() gives the bytes.
+  RecordWriter();
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+  ~RecordWriter();
+
+  /// One write request: begins a new record and ends its last record with CR LF. Throws
+  /// RunError (F, write): F6206 a double for an integer field, F6207 an integer for an exponent
+  /// field, or the failure of the file.
+  void write(const Format& format, std::initializer_list<Item> items);
+  /// Writes out what is buffered and closes the file. Throws RunError (F, close).
+  void close();
+  /// The bytes written so far, for a writer into memory.
+  const std::string& text() const;
+
+ private:
+  struct State;
+  State* state_;
+};
+
+/// The records that one write request of `format` with `items` gives, in memory (for tests).
+std::string write_to_string(std::string_view format, std::initializer_list<Item> items);
+
+}  // namespace io

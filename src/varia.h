@@ -1,0 +1,82 @@
+#pragma once
+// The shared property data of a run. Every unit reads and writes it directly by name; indices
+// are 1-based as the data are described, and in every array the first index varies fastest.
+
+#include <array>
+#include <cstdint>
+
+/// A fixed array of doubles, (i) (i, n) or (i, n, f), 1-based, first index fastest.
+template <int N1, int N2 = 1, int N3 = 1>
+class Fixed {
+ public:
+  double& operator()(int i, int n = 1, int f = 1) { return v_[index(i, n, f)]; }
+  double operator()(int i, int n = 1, int f = 1) const { return v_[index(i, n, f)]; }
+  void clear() { v_.fill(0.0); }
+
+ private:
+  static constexpr std::size_t index(int i, int n, int f) {
+    return static_cast<std::size_t>((i - 1) + N1 * ((n - 1) + N2 * (f - 1)));
+  }
+  std::array<double, static_cast<std::size_t>(N1 * N2 * N3)> v_{};
+};
+
+/// A property table, (species, point) or (point), 1-based, species fastest. Sizes and offsets
+/// are 64-bit: 7 x npontos does not fit 32 bits for large counts.
+class Table {
+ public:
+  Table() = default;
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  ~Table();
+  /// Zero-filled storage for species x points (none when points <= 0). Throws RunError F6772.
+  void create(int species, std::int32_t points);
+  void release();
+  double& operator()(int i, std::int32_t p) { return data_[offset(i, p)]; }
+  double operator()(int i, std::int32_t p) const { return data_[offset(i, p)]; }
+  double& operator()(std::int32_t p) { return data_[offset(1, p)]; }
+  double operator()(std::int32_t p) const { return data_[offset(1, p)]; }
+  bool exists() const { return exists_; }
+  std::int64_t points() const { return points_; }
+
+ private:
+  std::int64_t offset(int i, std::int32_t p) const {
+    return static_cast<std::int64_t>(i - 1) + species_ * (static_cast<std::int64_t>(p) - 1);
+  }
+  double* data_ = nullptr;
+  std::int64_t species_ = 0;
+  std::int64_t points_ = 0;
+  bool exists_ = false;
+};
+
+constexpr double ru = 8314.51;  ///< universal gas constant [J/(kmol.K)]
+
+extern std::int32_t npontos;  ///< number of temperature points
+extern double tinicio;        ///< temperature of the first point [K]
+extern double tfinal;         ///< temperature of the last point [K]
+extern double dtemp;          ///< step between consecutive points [K]
+
+extern Fixed<7> massa;          ///< molecular mass, (species 1..7) [kg/kmol]
+extern Fixed<7> hform;          ///< enthalpy of formation, (species 1..7) [J/kg once read]
+extern Fixed<7, 7, 2> acoef;    ///< caloric fit, (species 1..7, coefficient 1..7, faixa 1..2)
+extern Fixed<6, 4, 2> micoef;   ///< viscosity fit, (gas 1..6, coefficient 1..4, faixa 1..2)
+extern Fixed<6, 4, 2> kcoef;    ///< conductivity fit, (gas 1..6, coefficient 1..4, faixa 1..2)
+
+extern Table g;     ///< Gibbs free energy, (species 1..7, point) [J/kg]
+extern Table gama;  ///< ratio of specific heats, (gas 1..6, point) [-]
+extern Table h;     ///< enthalpy, (species 1..7, point) [J/kg]
+extern Table k;     ///< thermal conductivity, (gas 1..6, point) [W/(m.K)]
+extern Table mi;    ///< absolute viscosity, (gas 1..6, point) [Pa.s]
+extern Table s;     ///< entropy, (species 1..7, point) [J/(kg.K)]
+extern Table temp;  ///< temperature, (point) [K]
+extern Table cp;    ///< specific heat at constant pressure, (species 1..7, point) [J/(kg.K)]
+
+/// Creates g, gama, h, k, mi, s, temp, cp for npontos points, in that order. Throws RunError F6772.
+void create_tables();
+/// Releases the eight tables in the order of their creation.
+void release_tables();
+/// Sets every datum back to zero and releases the tables: the state at the start of a run.
+void reset_varia();
+
+/// Called, when set, at each creation and release of a table with its name (for tests).
+using TableHook = void (*)(const char* name, bool created);
+extern TableHook table_hook;

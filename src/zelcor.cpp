@@ -1,0 +1,39 @@
+#include "zelcor.h"
+
+#include <cstdint>
+
+#include "calculo.h"
+#include "coef.h"
+#include "dados.h"
+#include "escreve.h"
+#include "sys/command_runner.h"
+#include "sys/host.h"
+#include "varia.h"
+
+void zelcor() {
+  // Every result is kept and none is read: an editor or a plotter that is missing or fails does
+  // not stop the run.
+  [[maybe_unused]] std::int32_t status = 0;
+  [[maybe_unused]] std::int32_t end_status = 0;
+
+  status = sys::run_command("notepad dados.dat", 17);
+  // The run parameters are read only now, after the editor has ended, and before the tables
+  // exist, since npontos sizes them.
+  dados();
+  create_tables();
+  coef();
+  calculo();
+  escreve();
+  release_tables();
+
+  status = sys::run_command("notepad saida1.dat", 18);
+  status = sys::run_command("wgnuplot saida2.gnu", 19);
+  status = sys::run_command("wgnuplot saida3.gnu", 19);
+  status = sys::run_command("wgnuplot saida4.gnu", 19);
+  status = sys::run_command("wgnuplot saida5.gnu", 19);
+  status = sys::run_command("wgnuplot saida6.gnu", 19);
+  status = sys::run_command("wgnuplot saida7.gnu", 19);
+  status = sys::run_command("wgnuplot saida8.gnu", 19);
+
+  end_status = sys::set_end_mode(2);
+}
