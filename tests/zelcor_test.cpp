@@ -1,0 +1,85 @@
+// Whole runs of the program: the command lines, their order and waits, and how a run ends.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/run_support.h"
+
+namespace {
+
+using run_support::RunDir;
+using run_support::RunResult;
+
+const std::vector<std::string> kCommands = {
+    "notepad dados.dat",   "notepad saida1.dat",  "wgnuplot saida2.gnu",
+    "wgnuplot saida3.gnu", "wgnuplot saida4.gnu", "wgnuplot saida5.gnu",
+    "wgnuplot saida6.gnu", "wgnuplot saida7.gnu", "wgnuplot saida8.gnu"};
+
+// Coefficient files that read and compute without a fault: every species with a constant
+// specific heat of 3.5 ru/massa in both ranges, every gas with a smooth transport fit.
+std::string zelcor1() {
+  std::string text;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string name = "species " + std::to_string(i);
+    text += name + "\nmolecular mass\n" + std::to_string(2 * i) + ".0\n";
+    for (int f = 1; f <= 2; ++f)
+      text += "set " + std::to_string(f) + "\n3.5\n0.0\n0.0\n0.0\n0.0\n-1000.0\n1.0\n";
+    text += "formation enthalpy / ru\n-1000.0\nend of " + name + "\n";
+  }
+  return text;
+}
+
+std::string zelcor2() {
+  std::string text;
+  for (int i = 1; i <= 6; ++i) {
+    text += "gas " + std::to_string(i) + "\nviscosity, conductivity\n";
+    text += "0.5 -100.0 1000.0 2.0\n0.6 -90.0 900.0 1.5\n";
+    text += "0.7 -80.0 800.0 1.0\n0.8 -70.0 700.0 0.5\nend\n";
+  }
+  return text;
+}
+
+void write_inputs(const RunDir& dir, const std::string& dados) {
+  dir.write("dados.dat", dados);
+  dir.write("zelcor1.dat", zelcor1());
+  dir.write("zelcor2.dat", zelcor2());
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Zelcor, RunsTheNineCommandLinesInOrderEachAfterTheLastHasEnded) {
+  RunDir dir;
+  write_inputs(dir, "3\n300.0\n1000.0\n");
+  const RunResult r = dir.run();
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.commands(), kCommands);
+  const std::vector<run_support::Call> calls = dir.calls();
+  for (std::size_t i = 1; i < calls.size(); ++i) {
+    SCOPED_TRACE(calls[i].command);
+    EXPECT_GE(calls[i].start_ns, calls[i - 1].end_ns) << "started before the last one ended";
+  }
+}
+
+TEST(Zelcor, WithoutEditorOrPlotterTheRunGoesOnAndEndsWithStatus0) {
+  RunDir dir;
+  write_inputs(dir, "3\n300.0\n1000.0\n");
+  const RunResult r = dir.run({}, dir.empty_bin().string());
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(dir.calls().empty());
+  // The shell reports each of the nine programs missing, and the run goes on after each.
+  EXPECT_EQ(count(r.err, "notepad: not found"), 2u) << r.err;
+  EXPECT_EQ(count(r.err, "wgnuplot: not found"), 7u) << r.err;
+  EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
+}
+
+}  // namespace
