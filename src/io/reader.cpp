@@ -96,7 +96,7 @@ class Source {
 // that ended the previous value, the pending repetitions, the slash and the record-end flag.
 class Lexer {
  public:
-  explicit Lexer(Source& source) : source_(source) {}
+  explicit Lexer(Source& source) : source_(source) { text_.reserve(kMaxValue); }
 
   /// A request starts as if after a comma, with nothing pending.
   void begin_request() {
@@ -128,6 +128,8 @@ class Lexer {
       case '\n':
         // A CR ends the record's data: what follows it up to the LF is passed over with it.
         if (c == '\r') pass_record();
+        // Only collected text sets the record-end flag: a bare "r*" ended here leaves the
+        // request to pass over the record after this one.
         if (!text_.empty()) record_end_ = true;
         if (!text_.empty() || counted) return end_value(' ');
         break;
