@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,36 @@ TEST(Zelcor, WithoutEditorOrPlotterTheRunGoesOnAndEndsWithStatus0) {
   EXPECT_EQ(count(r.err, "notepad: not found"), 2u) << r.err;
   EXPECT_EQ(count(r.err, "wgnuplot: not found"), 7u) << r.err;
   EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
+}
+
+TEST(Zelcor, AMissingInputFileEndsTheRunBeforeAnyReportOrCommand) {
+  for (const char* missing : {"dados.dat", "zelcor1.dat", "zelcor2.dat"}) {
+    SCOPED_TRACE(missing);
+    RunDir dir;
+    write_inputs(dir, "3\n300.0\n1000.0\n");
+    std::filesystem::remove(dir.path(missing));
+    const RunResult r = dir.run();
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err.rfind("run-time error \nF6501: READ() - ", 0), 0u) << r.err;
+    EXPECT_EQ(count(r.err, "run-time error"), 1u) << r.err;
+    EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
+    // The open created the missing file empty, and it stays behind; no report was written.
+    EXPECT_EQ(dir.read(missing), "");
+    const std::vector<std::string> files = dir.files();
+    EXPECT_TRUE(std::none_of(files.begin(), files.end(),
+                             [](const std::string& f) { return f.starts_with("saida"); }));
+  }
+}
+
+TEST(Zelcor, TablesThatCannotBeHadEndTheRunWithF6772) {
+  RunDir dir;
+  write_inputs(dir, "2147483647\n300.0\n1000.0\n");
+  const RunResult r = dir.run({.address_space = std::uint64_t{4} << 30});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind("run-time error \nF6772\n- ", 0), 0u) << r.err;
+  EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
 }
 
 }  // namespace
