@@ -110,7 +110,8 @@ TEST(Zelcor, TablesThatCannotBeHadEndTheRunWithF6772) {
   const RunResult r = dir.run({.address_space = std::uint64_t{4} << 30});
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err.rfind("run-time error \nF6772\n- ", 0), 0u) << r.err;
+  // Searched, not compared from the start: a sanitizer's allocator warns on standard error first.
+  EXPECT_NE(r.err.find("run-time error \nF6772\n- "), std::string::npos) << r.err;
   EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
 }
 
