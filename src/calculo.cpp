@@ -10,7 +10,7 @@ namespace {
 using checked::Real;
 
 // Every formula is written term by term in its defined order and added left to right, each
-// power by the power function. Do not sort the terms, factor them (Horner) or turn the powers
+// power of T by the power function. Do not sort the terms, factor them (Horner) or turn the powers
 // into products: the order decides the last bits of every table. Each term is its own statement
 // because C++ leaves the operands of + unsequenced, and the run must end at the first fault in
 // that order (a product that overflows before a later power does, for instance).
@@ -104,7 +104,6 @@ void calculo() {
     // Each temperature afresh from its index, never by adding dtemp to the one before, so the
     // grid does not drift; the product is rounded before the sum.
     temp(p) = (Real(static_cast<double>(n - 1)) * dtemp + tinicio).value();
-    const Real t = temp(p);
     Point pt(temp(p));
     const int faixa = temp(p) >= 1000.0 ? 1 : 2;  // exactly 1000 K takes set 1, for every fit
 
@@ -115,7 +114,7 @@ void calculo() {
       // g is formed from the zeroed enthalpy.
       if (i == 7 && temp(p) > 600.0) h(i, p) = 0.0;
       s(i, p) = per_kg(s_bracket(i, faixa, pt), i);
-      g(i, p) = (Real(h(i, p)) - Real(s(i, p)) * t).value();
+      g(i, p) = (Real(h(i, p)) - Real(s(i, p)) * pt.t()).value();
     }
 
     for (int i = 1; i <= 6; ++i) {
