@@ -82,6 +82,7 @@ TEST(Zelcor, WithoutEditorOrPlotterTheRunGoesOnAndEndsWithStatus0) {
   EXPECT_EQ(count(r.err, "notepad: not found"), 2u) << r.err;
   EXPECT_EQ(count(r.err, "wgnuplot: not found"), 7u) << r.err;
   EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
+  for (int n = 1; n <= 8; ++n) EXPECT_TRUE(dir.exists("saida" + std::to_string(n) + ".dat")) << n;
 }
 
 TEST(Zelcor, TheRunParametersAreThoseTheEditorSaved) {
@@ -102,6 +103,41 @@ TEST(Zelcor, TheRunParametersAreThoseTheEditorSaved) {
     const RunResult r = dir.run({.address_space = std::uint64_t{4} << 30});
     EXPECT_EQ(r.exit_code, c.status) << r.err;
     EXPECT_EQ(dir.read("dados.dat"), std::string(c.saved) + "\n300.0\n1000.0\n");
+  }
+}
+
+std::size_t lines(const std::string& report) {
+  return count(report, "\r\n");
+}
+
+TEST(Zelcor, TheRunUsesTheCountTheEditorSavedAndShowsTheFinishedReport) {
+  // The editor saves five points in place of three. The data summary holds 84 lines and 7 per
+  // point, so its length tells which count the run read; and the editor shown the summary
+  // sees it complete, as the run leaves it.
+  RunDir dir;
+  write_inputs(dir, "3\n300.0\n1000.0\n");
+  dir.set_stand_in("notepad", {"case \"$1\" in\n"
+                               "dados.dat) printf '5\\n300.0\\n700.0\\n' > dados.dat ;;\n"
+                               "saida1.dat) cp saida1.dat shown.dat ;;\n"
+                               "esac"});
+  const RunResult r = dir.run();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(dir.commands(), kCommands);
+  EXPECT_EQ(lines(dir.read("saida1.dat")), 84u + 7u * 5u);
+  EXPECT_EQ(lines(dir.read("saida2.dat")), 5u);
+  EXPECT_EQ(dir.read("shown.dat"), dir.read("saida1.dat"));
+}
+
+TEST(Zelcor, ACountOfZeroOrLessGoesThroughEveryStep) {
+  for (const char* count_text : {"0", "-4"}) {
+    SCOPED_TRACE(count_text);
+    RunDir dir;
+    write_inputs(dir, std::string(count_text) + "\n300.0\n1000.0\n");
+    const RunResult r = dir.run();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(lines(dir.read("saida1.dat")), 84u);  // headings, no table rows
+    EXPECT_EQ(dir.commands(), kCommands);
   }
 }
 
