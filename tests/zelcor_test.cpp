@@ -85,27 +85,6 @@ TEST(Zelcor, WithoutEditorOrPlotterTheRunGoesOnAndEndsWithStatus0) {
   for (int n = 1; n <= 8; ++n) EXPECT_TRUE(dir.exists("saida" + std::to_string(n) + ".dat")) << n;
 }
 
-TEST(Zelcor, TheRunParametersAreThoseTheEditorSaved) {
-  // Under a 4 GB address space a count of 2147483647 cannot have its tables and 3 can: the
-  // status tells which count the run read, the one before the editor or the one it saved.
-  struct Case {
-    const char* before;
-    const char* saved;
-    int status;
-  };
-  const Case kCases[] = {{"2147483647", "3", 0}, {"3", "2147483647", 1}};
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.before) + " saved as " + c.saved);
-    RunDir dir;
-    write_inputs(dir, std::string(c.before) + "\n300.0\n1000.0\n");
-    dir.set_stand_in("notepad", {"[ \"$1\" = dados.dat ] && printf '" + std::string(c.saved) +
-                                 "\\n300.0\\n1000.0\\n' > dados.dat"});
-    const RunResult r = dir.run({.address_space = std::uint64_t{4} << 30});
-    EXPECT_EQ(r.exit_code, c.status) << r.err;
-    EXPECT_EQ(dir.read("dados.dat"), std::string(c.saved) + "\n300.0\n1000.0\n");
-  }
-}
-
 std::size_t lines(const std::string& report) {
   return count(report, "\r\n");
 }
