@@ -187,6 +187,7 @@ TEST_F(HostOnTerminal, WithoutATerminalOnBothSidesTheHostNeverWaits) {
     EXPECT_EQ(ended(), 1);
     const std::string shown = read_until("\x01");
     EXPECT_EQ(shown.find("Close"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("F6501: READ() - end of file") != std::string::npos, c.stderr_terminal);
     shown_.clear();
   }
 }
@@ -210,6 +211,16 @@ TEST_F(HostOnTerminal, YesClosesAtOnce) {
   type("y\n");
   EXPECT_EQ(ended(), 1);
   EXPECT_EQ(shown_.find("stays open"), std::string::npos) << shown_;
+}
+
+TEST_F(HostOnTerminal, ModeThreeLeavesItOpenWithoutAsking) {
+  start([] { sys::set_end_mode(3); }, true, true);
+  read_until("stays open");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(still_running());
+  EXPECT_EQ(shown_.find("(y/N)"), std::string::npos) << shown_;
+  type("\n");
+  EXPECT_EQ(ended(), 0);
 }
 
 TEST_F(HostOnTerminal, ACompleteRunClosesWithoutAsking) {
