@@ -21,12 +21,12 @@ set linetype 5 linecolor rgb '#d35400'
 set linetype 6 linecolor rgb '#17202a'
 set key outside right top
 set autoscale xfix
-plot 'saida5.dat' using 1:2 with lines linewidth 2 title 'H_2O', \
-     ''            using 1:3 with lines linewidth 2 title 'O_2', \
-     ''            using 1:4 with lines linewidth 2 title 'H_2', \
-     ''            using 1:5 with lines linewidth 2 title 'H', \
-     ''            using 1:6 with lines linewidth 2 title 'O', \
-     ''            using 1:7 with lines linewidth 2 title 'OH'
+plot 'saida5.dat' using 1:2 with linespoints linewidth 2 pointsize 0.8 title 'H_2O', \
+     ''            using 1:3 with linespoints linewidth 2 pointsize 0.8 title 'O_2', \
+     ''            using 1:4 with linespoints linewidth 2 pointsize 0.8 title 'H_2', \
+     ''            using 1:5 with linespoints linewidth 2 pointsize 0.8 title 'H', \
+     ''            using 1:6 with linespoints linewidth 2 pointsize 0.8 title 'O', \
+     ''            using 1:7 with linespoints linewidth 2 pointsize 0.8 title 'OH'
 # Wait only for a window: a PNG, or a gnuplot without a window terminal, has none to close.
 if (!exists("png") && strstrt(" qt wxt x11 windows aqua ", " ".GPVAL_TERM." ") > 0 \
     && strstrt(GPVAL_COMPILE_OPTIONS, "+MOUSE") > 0) { pause mouse close }
