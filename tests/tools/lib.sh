@@ -3,6 +3,9 @@
 set -u
 src=$(cd "$1" && pwd)
 zelcor_exe=${2:-}
+if [ -n "$zelcor_exe" ]; then
+  zelcor_exe=$(cd "$(dirname "$zelcor_exe")" && pwd)/$(basename "$zelcor_exe")
+fi
 failures=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

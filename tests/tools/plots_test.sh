@@ -57,9 +57,30 @@ expect_eq "render-plots without saida5.dat: status" "$?" 1
 case $out in *saida5.dat*) ;; *) fail "render-plots without saida5.dat: message [$out]" ;; esac
 is_png "$work/saida8.png" || fail "render-plots without saida5.dat: saida8.png not drawn"
 
-# tools/wgnuplot with no display writes the PNG beside the script.
-cp "$src/examples/saida3.gnu" "$work/"
-out=$(cd "$work" && "$src/tools/wgnuplot" saida3.gnu 2>&1)
-expect_eq "wgnuplot: status ($out)" "$?" 0
-is_png "$work/saida3.png" || fail "wgnuplot: saida3.png is not a PNG image"
+# The example run with tools/ on PATH, as a new user makes it: the editor (a stand-in that logs
+# its file) is opened on the run parameters and then on the summary, and wgnuplot, with no
+# display, leaves one PNG per table report; scripts/render-plots then draws the same seven.
+example=$scratch/example
+mkdir -p "$example" "$scratch/bin"
+cp "$src"/examples/dados.dat "$src"/examples/zelcor1.dat "$src"/examples/zelcor2.dat \
+  "$src"/examples/saida*.gnu "$example/"
+cat >"$scratch/bin/editor-log" <<'EOS'
+#!/bin/sh
+printf '%s\n' "$@" >>"$EDITOR_LOG"
+EOS
+chmod +x "$scratch/bin/editor-log"
+out=$(cd "$example" && VISUAL= EDITOR=$scratch/bin/editor-log EDITOR_LOG=$scratch/editor.log \
+  PATH="$src/tools:$PATH" "$zelcor_exe" 2>&1 </dev/null)
+expect_eq "example run: status ($out)" "$?" 0
+expect_eq "example run: files shown in the editor" "$(cat "$scratch/editor.log" 2>/dev/null | tr '\n' ' ')" \
+  "dados.dat saida1.dat "
+for n in 2 3 4 5 6 7 8; do
+  is_png "$example/saida$n.png" || fail "example run: wgnuplot left no PNG of saida$n.dat"
+done
+rm -f "$example"/*.png
+out=$("$src/scripts/render-plots" "$example" 2>&1)
+expect_eq "render-plots on the example run: status ($out)" "$?" 0
+for n in 2 3 4 5 6 7 8; do
+  is_png "$example/saida$n.png" || fail "render-plots on the example run: saida$n.png"
+done
 finish
