@@ -40,7 +40,7 @@ EOF_CASES
 # not started: the caller would wait for an editor that nobody can see or close.
 make_editor "$bin/editor"
 rm -f "$record"
-err=$(env VISUAL= EDITOR= RECORD="$record" PATH="$bin" "$notepad" dados.dat 2>&1 </dev/null)
+err=$(env VISUAL='' EDITOR='' RECORD="$record" PATH="$bin" "$notepad" dados.dat 2>&1 </dev/null)
 expect_eq "no terminal: status" "$?" 1
 expect_eq "no terminal: editor started" "$([ -e "$record" ] && echo yes || echo no)" no
 case $err in *"no terminal"*) ;; *) fail "no terminal: message [$err]" ;; esac

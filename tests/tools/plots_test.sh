@@ -69,7 +69,7 @@ cat >"$scratch/bin/editor-log" <<'EOS'
 printf '%s\n' "$@" >>"$EDITOR_LOG"
 EOS
 chmod +x "$scratch/bin/editor-log"
-out=$(cd "$example" && VISUAL= EDITOR=$scratch/bin/editor-log EDITOR_LOG=$scratch/editor.log \
+out=$(cd "$example" && VISUAL='' EDITOR=$scratch/bin/editor-log EDITOR_LOG=$scratch/editor.log \
   PATH="$src/tools:$PATH" "$zelcor_exe" 2>&1 </dev/null)
 expect_eq "example run: status ($out)" "$?" 0
 expect_eq "example run: files shown in the editor" "$(cat "$scratch/editor.log" 2>/dev/null | tr '\n' ' ')" \
