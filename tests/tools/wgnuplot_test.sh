@@ -49,9 +49,9 @@ while IFS='|' read -r name display wayland term script writes gstatus call png w
   made=$(cd "$scratch" && ls ./*.png plots/*.png 2>/dev/null | sed 's|^\./||')
   expect_eq "$name: PNG" "${made:--}" "$png"
 done <<EOF_CASES
-window under X11|:0||qt|saida2.gnu|yes|0|[saida2.gnu]|-|0
-window under X11, the x11 terminal|:0||x11|saida2.gnu|yes|0|[saida2.gnu]|-|0
-window under Wayland||wayland-0|wxt|saida3.gnu|yes|0|[saida3.gnu]|-|0
+window under X11|:0||qt|saida2.gnu|yes|0|[-persist] [saida2.gnu]|-|0
+window under X11, the x11 terminal|:0||x11|saida2.gnu|yes|0|[-persist] [saida2.gnu]|-|0
+window under Wayland||wayland-0|wxt|saida3.gnu|yes|0|[-persist] [saida3.gnu]|-|0
 display but no window terminal|:0||unknown|saida4.gnu|yes|0|[-e] [png='saida4.png'] [saida4.gnu]|saida4.png|0
 no display|||qt|saida5.gnu|yes|0|[-e] [png='saida5.png'] [saida5.gnu]|saida5.png|0
 PNG beside the script|||qt|plots/saida6.gnu|yes|0|[-e] [png='plots/saida6.png'] [plots/saida6.gnu]|plots/saida6.png|0
