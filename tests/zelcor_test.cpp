@@ -58,6 +58,9 @@ std::size_t count(const std::string& text, const std::string& what) {
 
 TEST(Zelcor, RunsTheNineCommandLinesInOrderEachAfterTheLastHasEnded) {
   RunDir dir;
+  // Each call lasts a while, so that a command started before the last had ended would show.
+  dir.set_stand_in("notepad", {.pause = "0.05"});
+  dir.set_stand_in("wgnuplot", {.pause = "0.05"});
   write_inputs(dir, "3\n300.0\n1000.0\n");
   const RunResult r = dir.run();
   EXPECT_EQ(r.signal, 0);

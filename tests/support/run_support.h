@@ -22,10 +22,10 @@ namespace run_support {
 struct StandIn {
   /// Shell commands run by /bin/sh in the run's working directory before the call ends, e.g.
   /// "printf '2\\n300.0\\n400.0\\n' > dados.dat" for an editor that saves new run parameters.
-  std::string hook;
+  std::string hook = "";
   /// Seconds the call lasts (the argument of sleep), so that a caller that does not wait for it
-  /// would start the next command while it still runs; "" for no pause.
-  std::string pause = "0.05";
+  /// would start the next command while it still runs; "" (the default) for no pause.
+  std::string pause = "";
 };
 
 /// One logged call of a stand-in: the command as the program saw it ("notepad dados.dat") and
