@@ -4,7 +4,7 @@
 //
 //   RunDir dir;                                   // empty working directory, stand-ins ready
 //   dir.write("dados.dat", "3\n300.0\n1000.0\n");
-//   dir.copy_in(data_file("zelcor1.dat"));        // tests/data/zelcor1.dat
+//   dir.copy_in(data_file("reports/zelcor1.dat"));  // tests/data/reports/zelcor1.dat
 //   RunResult r = dir.run();
 //   EXPECT_EQ(r.exit_code, 0);
 //   EXPECT_EQ(dir.commands(), (std::vector<std::string>{"notepad dados.dat", ...}));
