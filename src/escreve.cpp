@@ -1,3 +1,100 @@
 #include "escreve.h"
 
-void escreve() {}
+#include <cstdint>
+
+#include "checked.h"
+#include "io/cp1252.h"
+#include "io/record_writer.h"
+#include "varia.h"
+
+namespace {
+
+using checked::Real;
+
+// clang-format off
+// The format texts of the reports, as they are printed; the accented letters reach the files as
+// single Windows-1252 bytes.
+constexpr io::Cp1252 kDados(u8"(/,/,15X,'DADOS',/,/,6X,I6,' = Número de pontos a calcular',/,/,1P,E12.4,' = Temperatura do início da faixa (K)',/,/,1P,E12.4,' = Temperatura do final da faixa  (K)',/,/,/,/,10X,'FAIXAS DE VALIDADE',/,/,12X,'cp, h, s, g e gama: 200 a 6000 K',/,12X,'exceto para a água: 273 a 600 K.',/,/,12X,'mi e k: 300 a 5000 K')");
+constexpr io::Cp1252 kConstante(u8"(/,/,1P,E13.5,' = Constante universal dos gases (J/kmol.K)')");
+constexpr io::Cp1252 kMassaTitulo(u8"(/,/,/,20X,'MASSA MOLECULAR (kg/kmol)',/,/,T3,'H2O',T16,'O2',T29,'H2',T42,'H',T55,'O',T68,'OH')");
+constexpr io::Cp1252 kGasTitulo(u8"(/,/,/,20X,'CONSTANTE DO GÁS (J/kg.K)',/,/,T3,'H2O',T16,'O2',T29,'H2',T42,'H',T55,'O',T68,'OH')");
+constexpr io::Cp1252 kFormacaoTitulo(u8"(/,/,/,20X,'ENTALPIA DE FORMAÇÃO (J/kg)',/,/,T3,'H2O',T16,'O2',T29,'H2',T42,'H',T55,'O',T68,'OH',T81,'H2O(l)')");
+constexpr io::Cp1252 kEntalpia(u8"(/,/,/,20X,'ENTALPIA (J/kg)',/,/,T3,'T (K)',T16,'H2O',T29,'O2',T42,'H2',T55,'H',T68,'O',T81,'OH',T94,'H2O(l)')");
+constexpr io::Cp1252 kEntropia(u8"(/,/,/,20X,'ENTROPIA (J/kg.K)',/,/,T3,'T (K)',T16,'H2O',T29,'O2',T42,'H2',T55,'H',T68,'O',T81,'OH',T94,'H2O(l)')");
+constexpr io::Cp1252 kGibbs(u8"(/,/,/,20X,'ENERGIA LIVRE DE GIBBS (J/kg)',/,/,T3,'T (K)',T16,'H2O',T29,'O2',T42,'H2',T55,'H',T68,'O',T81,'OH',T94,'H2O(l)')");
+constexpr io::Cp1252 kCalor(u8"(/,/,/,20X,'CALOR ESPECÍFICO À PRESSÃO CONSTANTE (J/kg.K)',/,/,T3,'T (K)',T16,'H2O',T29,'O2',T42,'H2',T55,'H',T68,'O',T81,'OH',T94,'H2O(l)')");
+constexpr io::Cp1252 kRazao(u8"(/,/,/,20X,'RAZÃO ENTRE OS CALORES ESPECÍFICOS (adimensional)',/,/,T3,'T (K)',T16,'H2O',T29,'O2',T42,'H2',T55,'H',T68,'O',T81,'OH')");
+constexpr io::Cp1252 kViscosidade(u8"(/,/,/,20X,'VISCOSIDADE ABSOLUTA (Pa.s)',/,/,T3,'T (K)',T16,'H2O',T29,'O2',T42,'H2',T55,'H',T68,'O',T81,'OH')");
+constexpr io::Cp1252 kCondutividade(u8"(/,/,/,20X,'CONDUTIVIDADE TÉRMICA (W/m.K)',/,/,T3,'T (K)',T16,'H2O',T29,'O2',T42,'H2',T55,'H',T68,'O',T81,'OH')");
+// clang-format on
+
+// The molar values of the table reports, formed while the line is written and stored nowhere:
+// the difference first, then the product with the molecular mass, then with the power of ten.
+double entalpia(int i, std::int32_t j) {
+  return ((Real(h(i, j)) - hform(i)) * massa(i) * 1.0e-6).value();
+}
+double entropia(int i, std::int32_t j) { return (Real(s(i, j)) * massa(i) * 0.001).value(); }
+double gibbs(int i, std::int32_t j) { return (Real(g(i, j)) * massa(i) * 1.0e-6).value(); }
+double calor(int i, std::int32_t j) { return (Real(cp(i, j)) * massa(i) * 0.001).value(); }
+double razao(int i, std::int32_t j) { return gama(i, j); }
+double viscosidade(int i, std::int32_t j) { return mi(i, j); }
+double condutividade(int i, std::int32_t j) { return k(i, j); }
+
+struct Pass {
+  std::string_view heading;
+  const Table& table;
+  bool liquid;  // the section shows H2O(l) as well
+  const char* report;
+  double (*molar)(int i, std::int32_t j);
+};
+
+// One table: its section in saida1.dat and its own report, written alternately point by point.
+void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& row8,
+                const io::Format& row7) {
+  saida1.write(io::Format(pass.heading), {});
+  io::RecordWriter report(pass.report);
+  const Table& t = pass.table;
+  const auto& v = pass.molar;
+  for (std::int32_t j = 1; j <= npontos; ++j) {
+    if (pass.liquid) {
+      saida1.write(row8, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j), t(7, j)});
+    } else {
+      saida1.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
+    }
+    report.write(row7, {temp(j), v(1, j), v(2, j), v(3, j), v(4, j), v(5, j), v(6, j)});
+  }
+  report.close();
+}
+
+}  // namespace
+
+void escreve() {
+  io::RecordWriter saida1("saida1.dat");
+  saida1.write(io::Format(kDados.view()), {npontos, tinicio, tfinal});
+  saida1.write(io::Format(kConstante.view()), {ru});
+  saida1.write(io::Format(kMassaTitulo.view()), {});
+  const io::Format row6("(6(1P,E13.5))");
+  saida1.write(row6, {massa(1), massa(2), massa(3), massa(4), massa(5), massa(6)});
+  saida1.write(io::Format(kGasTitulo.view()), {});
+  // Each gas constant is formed just before it is passed, and stored nowhere.
+  saida1.write(row6, {checked::div(ru, massa(1)), checked::div(ru, massa(2)),
+                      checked::div(ru, massa(3)), checked::div(ru, massa(4)),
+                      checked::div(ru, massa(5)), checked::div(ru, massa(6))});
+  saida1.write(io::Format(kFormacaoTitulo.view()), {});
+  saida1.write(io::Format("(7(1P,E13.5))"),
+               {hform(1), hform(2), hform(3), hform(4), hform(5), hform(6), hform(7)});
+
+  const io::Format row8("(8(1P,E13.5))");
+  const io::Format row7("(7(1P,E13.5))");
+  const Pass passes[] = {
+      {kEntalpia.view(), h, true, "saida2.dat", entalpia},
+      {kEntropia.view(), s, true, "saida3.dat", entropia},
+      {kGibbs.view(), g, true, "saida4.dat", gibbs},
+      {kCalor.view(), cp, true, "saida5.dat", calor},
+      {kRazao.view(), gama, false, "saida6.dat", razao},
+      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade},
+      {kCondutividade.view(), k, false, "saida8.dat", condutividade},
+  };
+  for (const Pass& pass : passes) write_pass(saida1, pass, row8, row7);
+  saida1.close();
+}

@@ -1,0 +1,167 @@
+// The eight reports of a run, byte for byte. The expected files come from the second
+// implementation in tests/reference (the tables computed in the same order of operations, the
+// fields rendered from the exact decimal value of each double); their layout was checked by hand:
+// line numbers, columns of the labels and fields, no trailing blanks, CR LF, Windows-1252 bytes.
+
+#include "escreve.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "calculo.h"
+#include "coef.h"
+#include "dados.h"
+#include "run_error.h"
+#include "varia.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kFixture = fs::path(ZELCOR_SOURCE_DIR) / "tests" / "data" / "reports";
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void put(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh working directory holding the fixture's inputs, for the length of one test.
+class Reports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("zelcor_escreve_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* name : {"dados.dat", "zelcor1.dat", "zelcor2.dat"})
+      fs::copy_file(kFixture / name, dir_ / name);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    reset_varia();
+  }
+  void TearDown() override {
+    reset_varia();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+  // The working steps of a run, without the editor and the plotter.
+  void run() {
+    dados();
+    create_tables();
+    coef();
+    calculo();
+    escreve();
+    release_tables();
+  }
+  static int lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(Reports, EveryReportMatchesByteForByte) {
+  run();
+  for (int n = 1; n <= 8; ++n) {
+    const std::string name = "saida" + std::to_string(n) + ".dat";
+    SCOPED_TRACE(name);
+    EXPECT_EQ(slurp(name), slurp(kFixture / "expected" / name));
+  }
+  EXPECT_EQ(lines(slurp("saida1.dat")), 84 + 7 * 3);
+}
+
+TEST_F(Reports, SummaryBytesAndColumns) {
+  run();
+  const std::string text = slurp("saida1.dat");
+  // The accented letters are single Windows-1252 bytes.
+  EXPECT_NE(text.find("      3 = N\xFAmero de pontos a calcular\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  8.0000E+02 = Temperatura do in\xED" "cio da faixa (K)\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  1.2000E+03 = Temperatura do final da faixa  (K)\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  8.31451E+03 = Constante universal dos gases (J/kmol.K)\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n                    ENTALPIA DE FORMA\xC7\xC3O (J/kg)\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\r\n  T (K)        H2O          O2           H2           H            O"
+                      "            OH           H2O(l)\r\n"),
+            std::string::npos);
+  // No line ends with a blank, and every line ends with CR LF.
+  EXPECT_EQ(text.find(" \r\n"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(text.begin(), text.end(), '\r'));
+}
+
+TEST_F(Reports, NoPointsGiveHeadingsOnlyAndLeaveTableReportsAlone) {
+  for (const char* count : {"0", "-5"}) {
+    SCOPED_TRACE(count);
+    put("dados.dat", std::string(count) + "\r\n300.0\r\n3000.0\r\n");
+    put("saida2.dat", "an old table report\r\n");
+    fs::remove("saida3.dat");
+    run();
+    const std::string text = slurp("saida1.dat");
+    EXPECT_EQ(lines(text), 84);
+    EXPECT_NE(text.find("     " + std::string(count) + " = N\xFAmero"), std::string::npos);
+    EXPECT_EQ(slurp("saida2.dat"), "an old table report\r\n");  // opened and closed, no line
+    EXPECT_TRUE(fs::exists("saida3.dat"));
+    EXPECT_EQ(fs::file_size("saida3.dat"), 0u);
+    reset_varia();
+  }
+}
+
+TEST_F(Reports, LongerOldReportsHoldExactlyTheNewLines) {
+  const std::string old(100000, 'x');
+  for (int n = 1; n <= 8; ++n) put("saida" + std::to_string(n) + ".dat", old);
+  run();
+  for (int n = 1; n <= 8; ++n) {
+    const std::string name = "saida" + std::to_string(n) + ".dat";
+    SCOPED_TRACE(name);
+    EXPECT_EQ(slurp(name), slurp(kFixture / "expected" / name));
+  }
+}
+
+TEST_F(Reports, MolarConversionsInTheirOrder) {
+  // One point, H2O with a mass of 2 kg/kmol: an entropy of 1000 J/(kg.K) is 2 kJ/(kmol.K), an
+  // enthalpy 5.0e6 J/kg above the formation enthalpy is 10 MJ/kmol.
+  put("dados.dat", "1\r\n500.0\r\n500.0\r\n");
+  run();
+  massa(1) = 2.0;
+  hform(1) = 1.0e6;
+  npontos = 1;
+  create_tables();
+  temp(1) = 500.0;
+  h(1, 1) = 6.0e6;
+  s(1, 1) = 1000.0;
+  escreve();
+  EXPECT_EQ(slurp("saida2.dat").substr(0, 26), "  5.00000E+02  1.00000E+01");
+  EXPECT_EQ(slurp("saida3.dat").substr(0, 26), "  5.00000E+02  2.00000E+00");
+  // The section of saida1.dat shows the table value itself.
+  EXPECT_NE(slurp("saida1.dat").find("  5.00000E+02  6.00000E+06"), std::string::npos);
+}
+
+TEST_F(Reports, OverflowingMolarValueEndsTheRun) {
+  put("dados.dat", "1\r\n500.0\r\n500.0\r\n");
+  run();
+  npontos = 1;
+  create_tables();
+  massa(1) = 1.0e300;
+  temp(1) = 500.0;
+  h(1, 1) = 1.0e300;
+  try {
+    escreve();
+    FAIL() << "no failure";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), 6104);
+  }
+}
+
+}  // namespace
