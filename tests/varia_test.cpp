@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#if defined(__linux__)
+#include <sys/sysinfo.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -127,5 +130,30 @@ TEST_F(Varia, StorageThatCannotBeHadEndsTheRunWithF6772) {
   EXPECT_FALSE(g.exists());
   EXPECT_TRUE(events.empty());
 }
+
+#if defined(__linux__)
+TEST_F(Varia, TablesBeyondTheMachinesMemoryAreRefusedAtCreation) {
+  // Each table alone could be granted lazily, but all of them together cannot be filled: the
+  // run must end with F6772 at creation, not be killed while the calculation fills them.
+  struct sysinfo info {};
+  ASSERT_EQ(sysinfo(&info), 0);
+  const std::int64_t memory =
+      (static_cast<std::int64_t>(info.totalram) + static_cast<std::int64_t>(info.totalswap)) *
+      static_cast<std::int64_t>(info.mem_unit);
+  const std::int64_t points = memory / table_bytes(1) + 1;
+  if (points > 2147483647) GTEST_SKIP() << "more memory than the largest count can use";
+  npontos = static_cast<std::int32_t>(points);
+  EXPECT_GT(table_bytes(npontos), memory);
+  EXPECT_LE(table_bytes(npontos - 1), memory);
+  try {
+    create_tables();
+    FAIL() << "tables of " << table_bytes(npontos) << " bytes were created";
+  } catch (const RunError& e) {
+    EXPECT_EQ(failure_text(e).substr(0, 8), "F6772\n- ");
+  }
+  EXPECT_FALSE(g.exists());
+  EXPECT_TRUE(events.empty());
+}
+#endif
 
 }  // namespace
