@@ -354,13 +354,10 @@ Digits e_digits(double value, int m) {
   return e_digits_exact(value, m);
 }
 
-void render_e_into(char* out, double value, int w, int d, int k) {
-  if (k == 1) {
-    // The report fields, each with its widths known to the compiler.
-    if (w == 13 && d == 5 && render_scale_1(out, value, 13, 5)) return;
-    if (w == 12 && d == 4 && render_scale_1(out, value, 12, 4)) return;
-    if (d >= 3 && d <= 7 && render_scale_1(out, value, w, d)) return;
-  }
+namespace {
+
+// Every field: zero, not finite, any scale factor and width, the rare roundings.
+[[gnu::noinline]] void render_e_general(char* out, double value, int w, int d, int k) {
   if (!std::isfinite(value)) return not_finite(out, value, w);
   const int n = k > 0 ? d + 1 : d + k;  // digits shown
   if (k > d + 1 || n < 0) return stars(out, w);
@@ -402,6 +399,18 @@ void render_e_into(char* out, double value, int w, int d, int k) {
     p[1] = static_cast<char>('0' + mag / 100);
   }
   std::memcpy(p + 2, kTwoDigits + 2 * (mag % 100), 2);
+}
+
+}  // namespace
+
+void render_e_into(char* out, double value, int w, int d, int k) {
+  if (k == 1) {
+    // The report fields, each with its widths known to the compiler.
+    if (w == 13 && d == 5 && render_scale_1(out, value, 13, 5)) return;
+    if (w == 12 && d == 4 && render_scale_1(out, value, 12, 4)) return;
+    if (d >= 3 && d <= 7 && render_scale_1(out, value, w, d)) return;
+  }
+  render_e_general(out, value, w, d, k);
 }
 
 std::string render_e(double value, int w, int d, int k) {
