@@ -153,8 +153,8 @@ bool suspect(std::int32_t p) {
     finite = finite && std::isfinite(cp(i, p)) && std::isfinite(h(i, p)) &&
              std::isfinite(s(i, p)) && std::isfinite(g(i, p));
   for (int i = 1; i <= 6; ++i)
-    finite = finite && std::isfinite(gama(i, p)) && std::isfinite(k(i, p)) &&
-             std::isfinite(mi(i, p));
+    finite =
+        finite && std::isfinite(gama(i, p)) && std::isfinite(k(i, p)) && std::isfinite(mi(i, p));
   return !finite;
 }
 
