@@ -8,7 +8,7 @@
 #include <string>
 
 #include "run_error.h"
-#include "support/win_process.h"
+#include "support/process_win.h"
 
 namespace fs = std::filesystem;
 

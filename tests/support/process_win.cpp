@@ -1,4 +1,4 @@
-#include "support/win_process.h"
+#include "support/process_win.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
