@@ -20,12 +20,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # libgcc, libstdc++ and winpthread linked in: zelcor.exe is one file.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Wine: /usr/bin/wine where the "wine" package is installed, else wine64 itself. Its prefix lives
-# in the build tree, its debug chatter is off, and it never gets a display: nothing that a test
-# starts can open a window and wait for someone to close it.
+# Wine (the "wine" package's launcher, else wine64 itself) runs every program that the build or
+# CTest starts, through cmake/wine-run with its prefix in the build tree.
 find_program(ZELCOR_WINE NAMES wine wine64 HINTS /usr/lib/wine PATHS /usr/lib/wine)
 if(ZELCOR_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-      WINEDLLOVERRIDES=mscoree,mshtml= ${ZELCOR_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run
+      ${CMAKE_BINARY_DIR}/wineprefix)
 endif()
