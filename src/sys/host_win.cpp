@@ -4,6 +4,9 @@
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
 #include <windows.h>
 
 #include <atomic>
@@ -83,6 +86,8 @@ void report_failure(const RunError& error, std::ostream& out) {
 }
 
 int run_host(void (*program)()) {
+  // The report's bytes as on every other system: LF, not the C runtime's CR LF of a text stream.
+  _setmode(_fileno(stderr), _O_BINARY);
   std::optional<RunError> failure;
   std::thread run([&] {
     try {

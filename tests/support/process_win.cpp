@@ -52,10 +52,15 @@ std::string slurp(const fs::path& path) {
 }  // namespace
 
 Finished run_hidden(const fs::path& program, const std::string& command_line,
-                    const fs::path& directory, std::uint32_t limit_ms) {
+                    const fs::path& directory, std::uint32_t limit_ms,
+                    const std::string* environment) {
   std::string desktop = hidden_desktop();
-  const fs::path out_file = directory / "zelcor_test_stdout.txt";
-  const fs::path err_file = directory / "zelcor_test_stderr.txt";
+  // The captured output lies outside the working directory, where the program would see it.
+  static unsigned runs = 0;
+  const std::string stem =
+      "zelcor_capture_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++runs);
+  const fs::path out_file = fs::temp_directory_path() / (stem + ".out");
+  const fs::path err_file = fs::temp_directory_path() / (stem + ".err");
   HANDLE in = inheritable_file(L"NUL", false);
   HANDLE out = inheritable_file(out_file, true);
   HANDLE err = inheritable_file(err_file, true);
@@ -69,8 +74,10 @@ Finished run_hidden(const fs::path& program, const std::string& command_line,
   PROCESS_INFORMATION process{};
   std::string line = command_line;
   const std::string dir = directory.string();
-  const BOOL started = CreateProcessA(program.string().c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      0, nullptr, dir.c_str(), &startup, &process);
+  const BOOL started =
+      CreateProcessA(program.string().c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                     environment ? const_cast<char*>(environment->data()) : nullptr, dir.c_str(),
+                     &startup, &process);
   const DWORD error = GetLastError();
   CloseHandle(in);
   CloseHandle(out);

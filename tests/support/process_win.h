@@ -18,8 +18,10 @@ struct Finished {
 };
 
 /// Runs `command_line` (its first word the program) with `program` as the file to start, in
-/// `directory`, and waits for it at most `limit_ms` milliseconds.
+/// `directory`, and waits for it at most `limit_ms` milliseconds. `environment`, when given, is
+/// the whole environment block of the process ("NAME=value\0...\0").
 Finished run_hidden(const std::filesystem::path& program, const std::string& command_line,
-                    const std::filesystem::path& directory, std::uint32_t limit_ms);
+                    const std::filesystem::path& directory, std::uint32_t limit_ms,
+                    const std::string* environment = nullptr);
 
 }  // namespace test_support

@@ -34,9 +34,9 @@ constexpr Ending kEndings[] = {
 TEST(HostWin, EndsWithoutBoxOrQuestionWhereNobodySeesIt) {
   const fs::path dir = fs::temp_directory_path() / "zelcor_host_win";
   fs::create_directories(dir);
-  // Written as the console writes it: a text stream, each line end CR LF.
-  const std::string report = "run-time error \r\n" +
-                             failure_text(RunError('F', 6416, Op::open, "file not found")) + "\r\n";
+  // The same bytes as on other systems: LF line ends, no text-stream CR.
+  const std::string report =
+      "run-time error \n" + failure_text(RunError('F', 6416, Op::open, "file not found")) + "\n";
   for (const Ending& e : kEndings) {
     SCOPED_TRACE(e.arguments);
     const test_support::Finished f = test_support::run_hidden(
