@@ -49,6 +49,7 @@ class CommandRunnerWin : public ::testing::Test {
     use_case(0);
   }
   void TearDown() override {
+    unlock();
     fs::current_path(old_);
     for (const char* name : {"ZELCOR_RECORD_TO", "ZELCOR_RECORD_STATUS", "ZELCOR_RECORD_DELAY_MS"})
       SetEnvironmentVariableA(name, nullptr);
@@ -57,6 +58,7 @@ class CommandRunnerWin : public ::testing::Test {
 
   // A fresh layout for one case: sys, path1, path2, shell and the working directory work.
   void use_case(int n) {
+    unlock();
     fs::current_path(old_);
     dir_ = root_ / ("case" + std::to_string(n));
     for (const char* name : {"sys", "path1", "path2", "shell", "work"})
@@ -67,13 +69,27 @@ class CommandRunnerWin : public ::testing::Test {
 
   fs::path record_file() const { return dir_ / "record.txt"; }
 
-  // "sys/cmd.exe" plants the stand-in there; "!sys/cmd.exe" a file that is no program.
+  // "sys/cmd.exe" plants the stand-in there; "!sys/cmd.exe" a file that is no program;
+  // "#sys/cmd.exe" the stand-in, held open with no sharing until the next case: it may not be
+  // accessed.
   void plant(std::string where) {
     if (where.front() == '!') {
       std::ofstream(dir_ / where.substr(1), std::ios::binary) << "not a program\r\n";
       return;
     }
+    const bool locked = where.front() == '#';
+    if (locked) where.erase(0, 1);
     fs::copy_file(ZELCOR_RECORD_START_EXE, dir_ / where);
+    if (!locked) return;
+    HANDLE h = CreateFileW((dir_ / where).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    locked_.push_back(h);
+  }
+
+  void unlock() {
+    for (HANDLE h : locked_) CloseHandle(h);
+    locked_.clear();
   }
 
   std::vector<Record> records() const {
@@ -85,6 +101,7 @@ class CommandRunnerWin : public ::testing::Test {
   }
 
   fs::path root_, old_, dir_;
+  std::vector<HANDLE> locked_;
 };
 
 struct Text {
@@ -149,6 +166,8 @@ const Search kSearches[] = {
      {"sys/cmd.exe", "path1/cmd.exe"}, "sys/cmd.exe", "cmd.exe", 1},
     {"COMSPEC names a missing file", "%\\shell\\missing.exe", "%\\path1", kNt,
      {"path1/cmd.exe"}, "path1/cmd.exe", "cmd.exe", 1},
+    {"COMSPEC names a file that may not be accessed", "%\\shell\\zsh.exe", "%\\path1", kNt,
+     {"#shell/zsh.exe", "path1/cmd.exe"}, "path1/cmd.exe", "cmd.exe", 1},
     {"COMSPEC in a missing directory", "%\\nowhere\\cmd.exe", "%\\path1;%\\path2", kNt,
      {"path2/cmd.exe"}, "path2/cmd.exe", "cmd.exe", 1},
     {"PATH in its order", nullptr, "%\\path1;%\\path2", kNt,
