@@ -9,6 +9,14 @@
 
 #include "support/scratch_dir.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace {
 
 // A text-mode open on Windows would write LF as CR LF and end a read at the first Ctrl-Z.
@@ -35,5 +43,21 @@ TEST(FileFlags, BytesPassUnchangedBothWays) {
   got.resize(n);
   EXPECT_EQ(got, bytes);
 }
+
+#ifdef _WIN32
+// The C runtime's open() shares the file: while a report is open another process can still read
+// and write it, and so can a second open here.
+TEST(FileFlags, OpenFileIsSharedForReadingAndWriting) {
+  ScratchDir dir;
+  const int fd = ::open("saida1.dat", O_RDWR | O_CREAT | sys::kFileFlags, 0666);
+  ASSERT_GE(fd, 0);
+  HANDLE other = CreateFileW((dir.path() / "saida1.dat").c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(other, INVALID_HANDLE_VALUE) << GetLastError();
+  if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+  ::close(fd);
+}
+#endif
 
 }  // namespace
