@@ -240,10 +240,13 @@ namespace {
   const bool big = static_cast<std::uint64_t>(y >> 64) >= kPow10[mi];  // the exponent is x0 + 1
   const U128 za = y + kHalfUp[mi];
   const U128 zb = y + kHalfUpTen[mi];  // floor((Y + 10 t) / 10) rounds Y / 10
-  const U128 z = big ? zb : za;
-  const std::uint64_t whole = static_cast<std::uint64_t>(z >> 64);
-  const std::uint64_t r = big ? whole / 10 : whole;
-  if (static_cast<std::uint64_t>(z) > ~std::uint64_t{0} - (std::uint64_t{1} << 36)) return false;
+  // Picked by masks: the compiler turns a conditional here into a jump, mispredicted often.
+  const std::uint64_t pick = 0 - static_cast<std::uint64_t>(big);
+  const auto select = [pick](std::uint64_t a, std::uint64_t b) { return a ^ ((a ^ b) & pick); };
+  const std::uint64_t r =
+      select(static_cast<std::uint64_t>(za >> 64), static_cast<std::uint64_t>(zb >> 64) / 10);
+  const std::uint64_t frac = select(static_cast<std::uint64_t>(za), static_cast<std::uint64_t>(zb));
+  if (frac > ~std::uint64_t{0} - (std::uint64_t{1} << 36)) return false;
   if (r < kPow10[mi - 1] || r > kPow10[mi]) return false;
   const int x = x0 + static_cast<int>(big);
   out = r == kPow10[mi] ? Digits{kPow10[mi - 1], x + 1} : Digits{r, x};
@@ -338,8 +341,9 @@ void not_finite(char* out, double value, int w) {
   p[0] = static_cast<char>(digits & 0xff);
   p[1] = '.';
   p += m + 1;
-  p[0] = mag <= 99 ? 'E' : (e < 0 ? '-' : '+');
-  p[1] = mag <= 99 ? (e < 0 ? '-' : '+') : static_cast<char>('0' + mag / 100);
+  const char sign = static_cast<char>('+' + 2 * (e < 0));  // '-' is '+' + 2; either is as likely
+  p[0] = mag <= 99 ? 'E' : sign;
+  p[1] = mag <= 99 ? sign : static_cast<char>('0' + mag / 100);
   std::memcpy(p + 2, kTwoDigits + 2 * (mag % 100), 2);
   return true;
 }
