@@ -1,7 +1,9 @@
 #include "varia.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #if defined(__linux__)
 #include <sys/sysinfo.h>
 #endif
@@ -111,6 +113,7 @@ TEST_F(Varia, StorageThatCannotBeHadEndsTheRunWithF6772) {
   GTEST_SKIP() << "the sanitizer's shadow memory cannot live under RLIMIT_AS; the whole-run "
                   "tests cover this under the sanitizer";
 #endif
+#ifndef _WIN32
   // A soft limit far below the 120 GB of g makes the refusal the same on every machine; it is
   // put back afterwards.
   rlimit saved{};
@@ -118,6 +121,8 @@ TEST_F(Varia, StorageThatCannotBeHadEndsTheRunWithF6772) {
   rlimit lower = saved;
   lower.rlim_cur = rlim_t{64} << 30;
   ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+#endif
+  // (Windows commits storage when it is allocated: 120 GB beyond the commit limit is refused.)
   npontos = 2147483647;
   std::string report = "no failure";
   try {
@@ -125,7 +130,9 @@ TEST_F(Varia, StorageThatCannotBeHadEndsTheRunWithF6772) {
   } catch (const RunError& e) {
     report = failure_text(e);
   }
+#ifndef _WIN32
   setrlimit(RLIMIT_AS, &saved);
+#endif
   EXPECT_EQ(report.substr(0, 8), "F6772\n- ");
   EXPECT_FALSE(g.exists());
   EXPECT_TRUE(events.empty());

@@ -82,8 +82,13 @@ TEST(Zelcor, WithoutEditorOrPlotterTheRunGoesOnAndEndsWithStatus0) {
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(dir.calls().empty());
   // The shell reports each of the nine programs missing, and the run goes on after each.
+#ifdef _WIN32
+  EXPECT_EQ(count(r.err, "'notepad"), 2u) << r.err;  // "'notepad' is not recognized ..."
+  EXPECT_EQ(count(r.err, "'wgnuplot"), 7u) << r.err;
+#else
   EXPECT_EQ(count(r.err, "notepad: not found"), 2u) << r.err;
   EXPECT_EQ(count(r.err, "wgnuplot: not found"), 7u) << r.err;
+#endif
   EXPECT_EQ(r.err.find("run-time error"), std::string::npos) << r.err;
   for (int n = 1; n <= 8; ++n) EXPECT_TRUE(dir.exists("saida" + std::to_string(n) + ".dat")) << n;
 }
@@ -98,10 +103,19 @@ TEST(Zelcor, TheRunUsesTheCountTheEditorSavedAndShowsTheFinishedReport) {
   // sees it complete, as the run leaves it.
   RunDir dir;
   write_inputs(dir, "3\n300.0\n1000.0\n");
+#ifdef _WIN32
+  dir.set_stand_in("notepad", {"if \"%1\"==\"dados.dat\" (\r\n"
+                               "  >dados.dat echo 5\r\n"
+                               "  >>dados.dat echo 300.0\r\n"
+                               "  >>dados.dat echo 700.0\r\n"
+                               ")\r\n"
+                               "if \"%1\"==\"saida1.dat\" copy /y saida1.dat shown.dat >nul"});
+#else
   dir.set_stand_in("notepad", {"case \"$1\" in\n"
                                "dados.dat) printf '5\\n300.0\\n700.0\\n' > dados.dat ;;\n"
                                "saida1.dat) cp saida1.dat shown.dat ;;\n"
                                "esac"});
+#endif
   const RunResult r = dir.run();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir.commands(), kCommands);

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "run_error.h"
+#include "sys/file_flags.h"
 
 namespace io {
 
@@ -238,10 +239,10 @@ InputFile::InputFile() = default;
 
 InputFile::InputFile(const std::string& name) {
   // Read-write where the file allows it, else read-only; never truncated, created if missing.
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | sys::kFileFlags, 0666);
   if (fd < 0 &&
       (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR || errno == ETXTBSY))
-    fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(name.c_str(), O_RDONLY | sys::kFileFlags);
   if (fd < 0)
     throw RunError('F', kOpenFailed, Op::open,
                    "the file cannot be opened: " + std::string(std::strerror(errno)));

@@ -14,6 +14,7 @@
 
 #include "io/e_field.h"
 #include "run_error.h"
+#include "sys/file_flags.h"
 
 namespace io {
 namespace {
@@ -331,9 +332,9 @@ struct RecordWriter::State {
 
 RecordWriter::RecordWriter(const std::string& name) : state_(nullptr) {
   // Read-write, else read-only, else write-only; a missing file is created. Never emptied here.
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | sys::kFileFlags, 0666);
+  if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_CREAT | sys::kFileFlags, 0666);
+  if (fd < 0) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | sys::kFileFlags, 0666);
   if (fd < 0) throw RunError('F', kOpenFailed, Op::open, name + ": " + std::strerror(errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

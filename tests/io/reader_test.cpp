@@ -356,11 +356,18 @@ TEST(InputFile, ReadsThroughTheBufferAcrossItsEdges) {
 
 TEST(InputFile, FaultsOfTheFile) {
   ScratchDir dir;
-  // A directory opens read-only but cannot be read.
   std::filesystem::create_directory("dados.dat");
+#ifdef _WIN32
+  // Windows opens no directory as a file: the fault is seen at the open.
+  const std::optional<RunError> d = failure_of([] { io::InputFile("dados.dat"); });
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->code(), io::kOpenFailed);
+#else
+  // A directory opens read-only but cannot be read.
   io::InputFile directory("dados.dat");
   EXPECT_EQ(read_failure([&] { directory.read({}); }), 6500);
   directory.close();
+#endif
 
   const std::optional<RunError> e = failure_of([] { io::InputFile("no-such-dir/dados.dat"); });
   ASSERT_TRUE(e);

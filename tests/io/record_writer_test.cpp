@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "run_error.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -188,12 +189,7 @@ TEST(RecordWriter, FaultKeepsTheRecordsBeforeIt) {
 
 class ReportFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/record_writer_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
   std::string path(const char* name) const { return (dir_ / name).string(); }
   static std::string contents(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
@@ -212,6 +208,7 @@ class ReportFile : public ::testing::Test {
     }
     return RunError('-', 0, Op::storage, "no failure");
   }
+  ScratchDir scratch_;
   std::filesystem::path dir_;
 };
 
@@ -290,6 +287,9 @@ TEST_F(ReportFile, DirectoryCannotBeOpened) {
 }
 
 TEST_F(ReportFile, FullDeviceFailsAtTheCloseOrAtAFullBuffer) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no full device to link a report name to";
+#endif
   const std::string p = path("saida7.dat");
   std::filesystem::create_symlink("/dev/full", p);
   RecordWriter small(p);

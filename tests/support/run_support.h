@@ -21,7 +21,8 @@ namespace run_support {
 /// What a stand-in program does when it is called, besides logging the call.
 struct StandIn {
   /// Shell commands run by /bin/sh in the run's working directory before the call ends, e.g.
-  /// "printf '2\\n300.0\\n400.0\\n' > dados.dat" for an editor that saves new run parameters.
+  /// "printf '2\\n300.0\\n400.0\\n' > dados.dat" for an editor that saves new run parameters
+  /// (on Windows, the lines of a batch file run by cmd.exe, with the call's arguments).
   std::string hook = "";
   /// Seconds the call lasts (the argument of sleep), so that a caller that does not wait for it
   /// would start the next command while it still runs; "" (the default) for no pause.

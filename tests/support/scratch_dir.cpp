@@ -6,12 +6,25 @@
 #include <stdexcept>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#endif
+
 ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
+#ifdef _WIN32
+  // No mkdtemp: a name made unique by the process and a count, taken only when it is new.
+  for (unsigned n = 0;; ++n) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("zelcor-" + std::to_string(_getpid()) + "-" + std::to_string(n));
+    if (std::filesystem::create_directory(path_)) break;
+  }
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "zelcor-XXXXXX").string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = name.data();
+#endif
   std::filesystem::current_path(path_);
 }
 

@@ -1,0 +1,173 @@
+// Whole runs on Windows: the same RunDir as on POSIX, with stand-ins that are small Windows
+// programs (tests/tools/stand_in.cpp) and hooks that are batch commands.
+
+#include <gtest/gtest.h>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "support/process_win.h"
+#include "support/run_support.h"
+
+namespace run_support {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far beyond any run: only a run that waits for someone (a box, a question) reaches it.
+constexpr std::uint32_t kLimitMs = 120000;
+
+fs::path make_temp_root() {
+  for (unsigned n = 0;; ++n) {
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("zelcor-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n));
+    if (fs::create_directory(root)) return root;
+  }
+}
+
+void write_file(const fs::path& file, std::string_view text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+bool is_path_entry(const char* entry) {
+  const char name[] = "PATH=";
+  for (int i = 0; i < 5; ++i)
+    if (std::toupper(static_cast<unsigned char>(entry[i])) != name[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+RunDir::RunDir() : root_(make_temp_root()) {
+  fs::create_directory(root_ / "work");
+  fs::create_directory(root_ / "bin");
+  fs::create_directory(root_ / "empty");
+  set_stand_in("notepad", {});
+  set_stand_in("wgnuplot", {});
+}
+
+RunDir::~RunDir() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+fs::path RunDir::path(const std::string& name) const {
+  return name.empty() ? root_ / "work" : root_ / "work" / name;
+}
+
+fs::path RunDir::empty_bin() const {
+  return root_ / "empty";
+}
+
+void RunDir::set_stand_in(const std::string& program, const StandIn& behaviour) const {
+  const fs::path bin = root_ / "bin";
+  fs::copy_file(ZELCOR_STAND_IN_EXE, bin / (program + ".exe"),
+                fs::copy_options::overwrite_existing);
+  fs::remove(bin / (program + ".hook.cmd"));
+  fs::remove(bin / (program + ".pause"));
+  if (!behaviour.hook.empty())
+    write_file(bin / (program + ".hook.cmd"), "@echo off\r\n" + behaviour.hook + "\r\n");
+  if (!behaviour.pause.empty()) write_file(bin / (program + ".pause"), behaviour.pause);
+}
+
+void RunDir::write(const std::string& name, std::string_view text) const {
+  write_file(path(name), text);
+}
+
+void RunDir::copy_in(const fs::path& source, const std::string& name) const {
+  fs::copy_file(source, path(name.empty() ? source.filename().string() : name),
+                fs::copy_options::overwrite_existing);
+}
+
+std::string RunDir::read(const std::string& name) const {
+  std::ifstream in(path(name), std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "no file " << name << " in the working directory";
+    return "";
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool RunDir::exists(const std::string& name) const {
+  return fs::exists(path(name));
+}
+
+std::vector<std::string> RunDir::files() const {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<Call> RunDir::calls() const {
+  std::vector<Call> result;
+  std::ifstream log(root_ / "calls.log");
+  std::string line;
+  while (std::getline(log, line)) {
+    std::istringstream fields(line);
+    Call c;
+    fields >> c.start_ns >> c.end_ns;
+    fields.get();  // the blank before the command
+    std::getline(fields, c.command);
+    result.push_back(c);
+  }
+  return result;
+}
+
+std::vector<std::string> RunDir::commands() const {
+  std::vector<std::string> result;
+  for (const Call& c : calls()) result.push_back(c.command);
+  return result;
+}
+
+// Limits: Windows has no limit on a file's size, and it commits storage as it is allocated, so a
+// table beyond the commit limit is refused without an address-space limit; both are left alone.
+RunResult RunDir::run(const Limits&, const std::optional<std::string>& path) const {
+  std::string environment;
+  std::string test_path;
+  if (const char* block = GetEnvironmentStringsA()) {
+    for (const char* e = block; *e != '\0'; e += std::strlen(e) + 1) {
+      if (is_path_entry(e)) {
+        test_path = e + 5;
+        continue;
+      }
+      environment.append(e).push_back('\0');
+    }
+    FreeEnvironmentStringsA(const_cast<char*>(block));
+  }
+  environment +=
+      "PATH=" +
+      (path ? *path : (root_ / "bin").string() + (test_path.empty() ? "" : ";" + test_path));
+  environment.append(2, '\0');
+  const test_support::Finished f =
+      test_support::run_hidden(ZELCOR_EXE, "zelcor", root_ / "work", kLimitMs, &environment);
+  RunResult result;
+  result.exit_code = f.ended ? static_cast<int>(f.exit_code) : -1;
+  result.out = f.out;
+  result.err = f.err;
+  if (!f.ended) ADD_FAILURE() << "the run had not ended after " << kLimitMs << " ms";
+  return result;
+}
+
+fs::path data_file(const std::string& name) {
+  return fs::path(ZELCOR_SOURCE_DIR) / "tests" / "data" / name;
+}
+
+}  // namespace run_support
