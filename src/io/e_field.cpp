@@ -407,43 +407,7 @@ namespace {
 
 }  // namespace
 
-namespace {
-
-// The reports print most values twice: a table's value in its section of the summary and again,
-// unchanged, in its table report, and every temperature once in each. A small cache of the last
-// fields rendered, keyed by the exact bits and the layout, gives those back as they were.
-struct CachedField {
-  std::uint64_t bits = 0;
-  std::uint32_t layout = 0;  // w, d and k; 0 for an empty entry (w is at least 1)
-  char text[16];
-};
-constexpr int kCacheBits = 6;
-thread_local CachedField field_cache[1 << kCacheBits];
-
-}  // namespace
-
 void render_e_into(char* out, double value, int w, int d, int k) {
-  if (w > 16) return render_e_uncached(out, value, w, d, k);
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const std::uint32_t layout = static_cast<std::uint32_t>(w) |
-                               static_cast<std::uint32_t>(d & 0xff) << 8 |
-                               static_cast<std::uint32_t>((k + 128) & 0xff) << 16;
-  CachedField& entry =
-      field_cache[((bits ^ layout) * 0x9E3779B97F4A7C15ull) >> (64 - kCacheBits)];
-  if (entry.bits == bits && entry.layout == layout) {
-    if (w == 13)
-      std::memcpy(out, entry.text, 13);  // the width of nearly every field, copied as one block
-    else
-      std::memcpy(out, entry.text, static_cast<std::size_t>(w));
-    return;
-  }
-  render_e_uncached(out, value, w, d, k);
-  entry.bits = bits;
-  entry.layout = layout;
-  std::memcpy(entry.text, out, static_cast<std::size_t>(w));
-}
-
-void render_e_uncached(char* out, double value, int w, int d, int k) {
   if (k == 1) {
     // The report fields, each with its widths known to the compiler.
     if (w == 13 && d == 5 && render_scale_1(out, value, 13, 5)) return;

@@ -25,8 +25,6 @@ Digits e_digits_exact(double value, int m);
 
 /// Writes the Ew.d field of value with scale factor k into exactly w characters at out.
 void render_e_into(char* out, double value, int w, int d, int k);
-/// The same, always rendered afresh (render_e_into gives back recent fields from a cache).
-void render_e_uncached(char* out, double value, int w, int d, int k);
 
 /// value in w columns, d digits after the point, scale factor k; asterisks when it does not fit.
 ///   render_e(12345.678, 13, 5, 1) -> "  1.23457E+04"
