@@ -43,12 +43,6 @@ fs::path make_temp_root() {
   return pattern;
 }
 
-void write_file(const fs::path& file, std::string_view text) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
 // Reads both pipes until the child has closed them, so that neither can fill up and stall it.
 void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
@@ -109,59 +103,6 @@ void RunDir::set_stand_in(const std::string& program, const StandIn& behaviour) 
   const fs::path file = root_ / "bin" / program;
   write_file(file, script.str());
   fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-}
-
-void RunDir::write(const std::string& name, std::string_view text) const {
-  write_file(path(name), text);
-}
-
-void RunDir::copy_in(const fs::path& source, const std::string& name) const {
-  fs::copy_file(source, path(name.empty() ? source.filename().string() : name),
-                fs::copy_options::overwrite_existing);
-}
-
-std::string RunDir::read(const std::string& name) const {
-  std::ifstream in(path(name), std::ios::binary);
-  if (!in) {
-    ADD_FAILURE() << "no file " << name << " in the working directory";
-    return "";
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-bool RunDir::exists(const std::string& name) const {
-  return fs::exists(path(name));
-}
-
-std::vector<std::string> RunDir::files() const {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(path()))
-    names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<Call> RunDir::calls() const {
-  std::vector<Call> result;
-  std::ifstream log(root_ / "calls.log");
-  std::string line;
-  while (std::getline(log, line)) {
-    std::istringstream fields(line);
-    Call c;
-    fields >> c.start_ns >> c.end_ns;
-    fields.get();  // the blank before the command
-    std::getline(fields, c.command);
-    result.push_back(c);
-  }
-  return result;
-}
-
-std::vector<std::string> RunDir::commands() const {
-  std::vector<std::string> result;
-  for (const Call& c : calls()) result.push_back(c.command);
-  return result;
 }
 
 RunResult RunDir::run(const Limits& limits, const std::optional<std::string>& path) const {

@@ -101,4 +101,7 @@ class RunDir {
 /// A file of tests/data in the source tree.
 std::filesystem::path data_file(const std::string& name);
 
+/// Writes text to file as it stands (binary). Throws std::runtime_error.
+void write_file(const std::filesystem::path& file, std::string_view text);
+
 }  // namespace run_support
