@@ -1,4 +1,5 @@
 #include "sys/host.h"
+#include "sys/host_platform.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -9,19 +10,14 @@
 #include <stdio.h>
 #include <windows.h>
 
-#include <atomic>
 #include <iostream>
-#include <optional>
 #include <string>
-#include <thread>
 
 #include "run_error.h"
 
 namespace sys {
 
 namespace {
-
-std::atomic<int> mode{1};
 
 // A box needs a desktop that someone sees: the process's window station must be the interactive
 // one. A service, a task that runs with nobody logged on, or a test that starts the program on a
@@ -59,8 +55,9 @@ bool close_window(int status) {
   return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes";
 }
 
-void end_of_run(int status) {
-  const int m = mode.load();
+}  // namespace
+
+void end_of_run(int status, int m) {
   if (m == 2 || !console()) return;
   if (m == 1 && close_window(status)) return;
   // Open until the user closes the window (which ends the process) or presses Enter.
@@ -69,45 +66,18 @@ void end_of_run(int status) {
   std::getline(std::cin, answer);
 }
 
-}  // namespace
-
-int set_end_mode(int m) {
-  if (m < 1 || m > 3) return -1;
-  mode.store(m);
-  return 0;
-}
-
-int end_mode() {
-  return mode.load();
-}
-
-void report_failure(const RunError& error, std::ostream& out) {
-  out << "run-time error \n" << failure_text(error) << '\n' << std::flush;
-}
-
-int run_host(void (*program)()) {
+void host_start() {
   // The report's bytes as on every other system: LF, not the C runtime's CR LF of a text stream.
   _setmode(_fileno(stderr), _O_BINARY);
-  std::optional<RunError> failure;
-  std::thread run([&] {
-    try {
-      program();
-    } catch (const RunError& e) {
-      failure = e;
-    }
-  });
-  run.join();
-  const int status = failure ? 1 : 0;
-  if (failure) {
-    // Standard error first: it is kept whether or not a box can be shown.
-    report_failure(*failure, std::cerr);
-    if (desktop()) {
-      MessageBoxA(nullptr, failure_text(*failure).c_str(), "run-time error ",
-                  MB_TASKMODAL | MB_ICONERROR | MB_OK);
-    }
+}
+
+void show_failure(const RunError& error) {
+  // Standard error first: it is kept whether or not a box can be shown.
+  report_failure(error, std::cerr);
+  if (desktop()) {
+    MessageBoxA(nullptr, failure_text(error).c_str(), "run-time error ",
+                MB_TASKMODAL | MB_ICONERROR | MB_OK);
   }
-  end_of_run(status);
-  return status;
 }
 
 }  // namespace sys
