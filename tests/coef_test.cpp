@@ -1,0 +1,282 @@
+#include "coef.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_error.h"
+#include "support/scratch_dir.h"
+#include "varia.h"
+
+namespace {
+
+// Coefficients that tell their place: acoef (i, n, f) = 100 i + 10 f + n, micoef 1000 more,
+// kcoef 2000 more; massa (i) = 2 i; the file's hform (i) = -1000 i.
+double a_code(int i, int n, int f) {
+  return 100 * i + 10 * f + n;
+}
+double mi_code(int i, int n, int f) {
+  return 1000 + a_code(i, n, f);
+}
+double k_code(int i, int n, int f) {
+  return 2000 + a_code(i, n, f);
+}
+
+std::string str(double x) {
+  return std::to_string(static_cast<long>(x));
+}
+
+// Records of the first file, 22 per species; label records hold anything, numbers included.
+std::vector<std::string> zelcor1_records(int species = 7) {
+  std::vector<std::string> r;
+  for (int i = 1; i <= species; ++i) {
+    r.push_back("especie " + std::to_string(i) + " 1.0 2.0 / 'x");
+    r.push_back("");
+    r.push_back(str(2 * i));
+    r.push_back("faixa 1: 9 9 9");
+    for (int n = 1; n <= 7; ++n) r.push_back(str(a_code(i, n, 1)));
+    r.push_back("faixa 2, (1.0, 2.0)");
+    for (int n = 1; n <= 7; ++n) r.push_back(str(a_code(i, n, 2)));
+    r.push_back("hform/ru");
+    r.push_back(str(-1000 * i));
+    r.push_back("    ");
+  }
+  return r;
+}
+
+// Records of the second file, 7 per gas.
+std::vector<std::string> zelcor2_records(int gases = 6) {
+  std::vector<std::string> r;
+  for (int i = 1; i <= gases; ++i) {
+    r.push_back("gas " + std::to_string(i));
+    r.push_back("A B C D, 3*1");
+    for (auto code : {mi_code, k_code})
+      for (int f = 1; f <= 2; ++f)
+        r.push_back(str(code(i, 1, f)) + " " + str(code(i, 2, f)) + "," + str(code(i, 3, f)) +
+                    "\t" + str(code(i, 4, f)));
+    r.push_back("");
+  }
+  return r;
+}
+
+std::string join(const std::vector<std::string>& records, const char* eol) {
+  std::string text;
+  for (const std::string& r : records) text += r + eol;
+  return text;
+}
+
+// The first record of species i's block, counted from 0.
+std::size_t block1(int i) {
+  return static_cast<std::size_t>(22 * (i - 1));
+}
+std::size_t block2(int i) {
+  return static_cast<std::size_t>(7 * (i - 1));
+}
+
+std::optional<RunError> failure_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const RunError& e) {
+    return e;
+  }
+  return std::nullopt;
+}
+
+// Every value of species 1..species1 of the first file and gases 1..gases of the second.
+void expect_file_values(int species1 = 7, int gases = 6) {
+  for (int i = 1; i <= species1; ++i) {
+    SCOPED_TRACE("species " + std::to_string(i));
+    EXPECT_EQ(massa(i), 2.0 * i);
+    for (int f = 1; f <= 2; ++f)
+      for (int n = 1; n <= 7; ++n) EXPECT_EQ(acoef(i, n, f), a_code(i, n, f)) << n << " " << f;
+    EXPECT_EQ(hform(i), (-1000.0 * i * 8314.51) / (2.0 * i));
+  }
+  for (int i = 1; i <= gases; ++i) {
+    SCOPED_TRACE("gas " + std::to_string(i));
+    for (int f = 1; f <= 2; ++f)
+      for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(micoef(i, n, f), mi_code(i, n, f)) << n << " " << f;
+        EXPECT_EQ(kcoef(i, n, f), k_code(i, n, f)) << n << " " << f;
+      }
+  }
+}
+
+class Coef : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_varia(); }
+  void TearDown() override { reset_varia(); }
+  ScratchDir dir_;
+};
+
+TEST_F(Coef, ValuesLandWhereTheLayoutsSay) {
+  for (const char* eol : {"\n", "\r\n"}) {
+    SCOPED_TRACE(eol[0] == '\r' ? "CR LF" : "LF");
+    reset_varia();
+    const std::string one = join(zelcor1_records(), eol);
+    const std::string two = join(zelcor2_records(), eol);
+    dir_.write("zelcor1.dat", one);
+    dir_.write("zelcor2.dat", two);
+    coef();
+    expect_file_values();
+    EXPECT_EQ(hform(1), -4157255.0);  // -1000 K x 8314.51 / 2 kg/kmol
+    EXPECT_EQ(dir_.read("zelcor1.dat"), one);
+    EXPECT_EQ(dir_.read("zelcor2.dat"), two);
+  }
+}
+
+TEST_F(Coef, ExtraValuesAndBlocksAreNotRead) {
+  std::vector<std::string> one = zelcor1_records(8);  // an eighth block, never read
+  one[block1(8) + 2] = "not a number";
+  one[block1(2) + 4] += " 999";       // a second number on a one-value record is lost
+  one[block1(7) + 20] += ", 'text'";  // so is anything else after the value
+  std::vector<std::string> two = zelcor2_records(6);
+  two[block2(3) + 2] += " 9999";  // a fifth number on a four-value record
+  two.push_back("x y z");         // a seventh block, never read
+  two.push_back("'");
+  dir_.write("zelcor1.dat", join(one, "\n"));
+  dir_.write("zelcor2.dat", join(two, "\n"));
+  coef();
+  expect_file_values();
+}
+
+TEST_F(Coef, TruncatedFileEndsAtTheReadThatRunsOut) {
+  // Cut after record 3 of species 5: its mass is read, the pass-over after it finds no record.
+  std::vector<std::string> one = zelcor1_records();
+  one.resize(block1(5) + 3);
+  dir_.write("zelcor1.dat", join(one, "\r\n"));
+  const std::optional<RunError> e = failure_of(coef);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->code(), 6501);
+  EXPECT_EQ(e->op(), Op::read);
+  expect_file_values(4, 0);
+  EXPECT_EQ(massa(5), 10.0);
+  EXPECT_EQ(acoef(5, 1, 1), 0.0);
+  EXPECT_FALSE(std::filesystem::exists("zelcor2.dat"));  // the second file is never opened
+
+  // Only the last label record of the second file missing: every value is read, then the end.
+  reset_varia();
+  std::vector<std::string> two = zelcor2_records();
+  two.pop_back();
+  dir_.write("zelcor1.dat", join(zelcor1_records(), "\r\n"));
+  dir_.write("zelcor2.dat", join(two, "\r\n"));
+  const std::optional<RunError> e2 = failure_of(coef);
+  ASSERT_TRUE(e2);
+  EXPECT_EQ(e2->code(), 6501);
+  expect_file_values();
+}
+
+TEST_F(Coef, MissingFileIsLeftEmpty) {
+  const std::optional<RunError> e = failure_of(coef);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->code(), 6501);
+  EXPECT_EQ(dir_.read("zelcor1.dat"), "");
+  EXPECT_FALSE(std::filesystem::exists("zelcor2.dat"));
+
+  dir_.write("zelcor1.dat", join(zelcor1_records(), "\n"));
+  const std::optional<RunError> e2 = failure_of(coef);
+  ASSERT_TRUE(e2);
+  EXPECT_EQ(e2->code(), 6501);
+  EXPECT_EQ(dir_.read("zelcor2.dat"), "");
+}
+
+TEST_F(Coef, ZeroMassEndsTheRunAtTheConversion) {
+  struct Case {
+    const char* hform;
+    int code;
+  };
+  const Case cases[] = {{"-1000.0", 6103}, {"0.0", 6101}};  // x/0 divides by zero, 0/0 invalid
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hform);
+    reset_varia();
+    std::vector<std::string> one = zelcor1_records();
+    one[block1(3) + 2] = "0.0";
+    one[block1(3) + 20] = c.hform;
+    dir_.write("zelcor1.dat", join(one, "\n"));
+    const std::optional<RunError> e = failure_of(coef);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->kind(), 'M');
+    EXPECT_EQ(e->code(), c.code);
+    EXPECT_EQ(e->op(), Op::math);
+    expect_file_values(2, 0);
+    EXPECT_EQ(acoef(3, 7, 2), a_code(3, 7, 2));  // the block was read before the conversion
+    EXPECT_EQ(massa(4), 0.0);
+    EXPECT_FALSE(std::filesystem::exists("zelcor2.dat"));
+  }
+}
+
+// The published coefficients, as the CSV of the project's coefficient data gives them.
+struct Published {
+  std::map<std::string, double> mass, hform;
+  std::map<std::string, std::vector<double>> fit;  // "kind species set" -> v1..
+};
+
+double parse(const std::string& text) {
+  double x = 0.0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), x);
+  EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
+  return x;
+}
+
+Published read_published() {
+  std::ifstream in(std::string(ZELCOR_SOURCE_DIR) + "/tests/data/coefficients.csv");
+  EXPECT_TRUE(in) << "tests/data/coefficients.csv";
+  Published p;
+  std::string line;
+  std::getline(in, line);  // the heading
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string s; std::getline(fields, s, ',');) f.push_back(s);
+    if (f.size() < 6) continue;
+    if (f[0] == "mass") p.mass[f[1]] = parse(f[5]);
+    if (f[0] == "hform") p.hform[f[1]] = parse(f[5]);
+    if (f[0] == "thermo" || f[0] == "visc" || f[0] == "cond") {
+      std::vector<double>& v = p.fit[f[0] + " " + f[1] + " " + f[2]];
+      for (std::size_t j = 5; j < f.size() && !f[j].empty(); ++j) v.push_back(parse(f[j]));
+    }
+  }
+  return p;
+}
+
+TEST_F(Coef, ExampleFilesGiveThePublishedValues) {
+  const std::filesystem::path examples = std::filesystem::path(ZELCOR_SOURCE_DIR) / "examples";
+  for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
+    std::filesystem::copy_file(examples / name, dir_.path() / name);
+  coef();
+
+  const Published p = read_published();
+  const char* species[] = {"H2O", "O2", "H2", "H", "O", "OH", "H2O(l)"};
+  for (int i = 1; i <= 7; ++i) {
+    const std::string s = species[i - 1];
+    SCOPED_TRACE(s);
+    ASSERT_EQ(p.mass.count(s), 1u);
+    EXPECT_EQ(massa(i), p.mass.at(s));
+    EXPECT_EQ(hform(i), p.hform.at(s) * 8314.51 / p.mass.at(s));
+    for (int f = 1; f <= 2; ++f) {
+      const std::vector<double>& a = p.fit.at("thermo " + s + " " + std::to_string(f));
+      ASSERT_EQ(a.size(), 7u);
+      for (int n = 1; n <= 7; ++n) EXPECT_EQ(acoef(i, n, f), a[n - 1]) << n << " " << f;
+      if (i == 7) continue;
+      const std::vector<double>& v = p.fit.at("visc " + s + " " + std::to_string(f));
+      const std::vector<double>& c = p.fit.at("cond " + s + " " + std::to_string(f));
+      ASSERT_EQ(v.size(), 4u);
+      ASSERT_EQ(c.size(), 4u);
+      for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(micoef(i, n, f), v[n - 1]) << n << " " << f;
+        EXPECT_EQ(kcoef(i, n, f), c[n - 1]) << n << " " << f;
+      }
+    }
+  }
+  // Product first, then the division: both other orders give another last bit here.
+  EXPECT_EQ(hform(1), -0x1.99a62da62daa4p+23);
+}
+
+}  // namespace
