@@ -8,7 +8,7 @@
 // - no record ends with a blank (the literal texts generated never end with one);
 // - the same format with other letter case, blanks between its items and text after the
 //   balancing parenthesis writes the same bytes (or fails with the same code);
-// - Ew.d with scale factor 1 of a finite value is d + 7 characters (d + 8 when negative), right-
+// - Ew.d with scale factor 1 of a finite value is d + 6 characters (d + 7 when negative), right-
 //   aligned in w columns or w asterisks, and reads back within half a unit of its last digit;
 //   of NaN or an infinity it is exactly w characters beginning with "1#";
 // - Iw is the decimal text of the value right-aligned, or w asterisks when it does not fit.
@@ -304,7 +304,8 @@ void check_exponent(double v, int w, int d) {
     return;
   }
   const bool negative = v < 0.0;  // negative zero is written without a sign
-  const std::size_t len = static_cast<std::size_t>(d) + 7 + (negative ? 1 : 0);
+  // One digit, the point, d digits and four of the exponent: "8.31451E+03" is E13.5's 11.
+  const std::size_t len = static_cast<std::size_t>(d) + 6 + (negative ? 1 : 0);
   if (len > static_cast<std::size_t>(w)) {
     if (field != std::string(static_cast<std::size_t>(w), '*'))
       broken("a field too narrow is asterisks", detail);
