@@ -1,27 +1,447 @@
 #include "io/record_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "io/e_field.h"
 #include "run_error.h"
 
 namespace io {
+namespace {
 
-struct Format::Parsed {};
-Format::Format(std::string_view) : parsed_(new Parsed) {}
-Format::Format(Format&& other) noexcept : parsed_(other.parsed_) { other.parsed_ = nullptr; }
+// The codes of the report files' own failures and of a format that cannot be used.
+constexpr int kOpenFailed = 6401;
+constexpr int kWriteFailed = 6402;  // cutting the file, writing a buffer, also the flush at close
+constexpr int kCloseFailed = 6403;
+constexpr int kFormatFault = 6404;
+constexpr int kDoubleForInteger = 6206;
+constexpr int kIntegerForExponent = 6207;
+
+constexpr int kMaxNumber = 32767;  // the largest count, width or column a format may give
+constexpr std::size_t kFlushAt = std::size_t{1} << 20;  // buffered bytes that go out in one write
+
+}  // namespace
+
+struct Format::Parsed {
+  enum class Kind : std::uint8_t {
+    slash,
+    skip,
+    tab,
+    text,
+    scale,
+    e_field,
+    i_field,
+    open,
+    close,
+    end
+  };
+  struct Node {
+    Kind kind;
+    int a = 0;  // skip n, tab n, scale k, field w, text offset, group repeat, close: its open node
+    int b = 0;  // field d, text length, open: its close node
+  };
+  std::vector<Node> nodes;  // the items in order, groups as open/close pairs, then one end
+  std::string texts;        // the literal texts, one after another
+  std::string error;        // why the format cannot be read; empty when it can
+  int reversion = 0;        // where the walk resumes when items remain at the final ")"
+  bool reversion_has_data = false;
+};
+
+namespace {
+
+using Parsed = Format::Parsed;
+using Kind = Parsed::Kind;
+
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
+int upper(int c) {
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+// Reads the format into f.nodes; gives the reason when it cannot.
+class Parser {
+ public:
+  Parser(std::string_view text, Parsed& f) : text_(text), f_(f) {}
+
+  std::string run() {
+    if (peek() != '(') return "a format begins with (";
+    ++pos_;
+    Expect expect = Expect::item_or_close;
+    bool comma_optional = false;  // after "/" and after kP, as in "1PE13.5" and "//"
+    for (;;) {
+      const int c = peek();
+      if (c < 0) return "no ) balances the first (";
+      if (c == ')') {
+        if (expect == Expect::item) return "an item must follow a comma";
+        ++pos_;
+        if (open_.empty()) break;  // the balancing ")": what follows is ignored
+        const int o = open_.back();
+        open_.pop_back();
+        f_.nodes[static_cast<std::size_t>(o)].b = size();
+        push(Kind::close, o);
+        expect = Expect::separator;
+        comma_optional = false;
+        continue;
+      }
+      if (c == ',') {
+        if (expect != Expect::separator) return "a comma without an item before it";
+        ++pos_;
+        expect = Expect::item;
+        continue;
+      }
+      if (expect == Expect::separator && !comma_optional && c != '/')
+        return "a comma must separate the items";
+      comma_optional = false;
+      expect = Expect::separator;
+      if (c == '/') {
+        ++pos_;
+        push(Kind::slash);
+        comma_optional = true;
+      } else if (c == '\'') {
+        if (!literal()) return "a text without its closing apostrophe";
+      } else if (c == '(') {
+        ++pos_;
+        open_group(1);
+        expect = Expect::item_or_close;
+      } else {
+        const std::string why = prefixed_item(expect, comma_optional);
+        if (!why.empty()) return why;
+      }
+    }
+    push(Kind::end);
+    for (std::size_t i = static_cast<std::size_t>(f_.reversion); i < f_.nodes.size(); ++i)
+      if (f_.nodes[i].kind == Kind::e_field || f_.nodes[i].kind == Kind::i_field)
+        f_.reversion_has_data = true;
+    return {};
+  }
+
+ private:
+  enum class Expect { item_or_close, item, separator };
+
+  int peek() {  // blanks outside the texts are ignored
+    while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+    return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : -1;
+  }
+  int size() const { return static_cast<int>(f_.nodes.size()); }
+  void push(Kind kind, int a = 0, int b = 0) { f_.nodes.push_back({kind, a, b}); }
+
+  // Digits (blanks among them ignored) into v; false when there are none or too many.
+  bool number(int& v) {
+    if (!is_digit(peek())) return false;
+    v = 0;
+    while (is_digit(peek())) {
+      v = v * 10 + (text_[pos_++] - '0');
+      if (v > kMaxNumber) return false;
+    }
+    return true;
+  }
+
+  void open_group(int repeat) {
+    if (open_.empty()) f_.reversion = size();  // the last group at the outermost level wins
+    open_.push_back(size());
+    push(Kind::open, repeat);
+  }
+
+  bool literal() {  // the text keeps its blanks; '' inside it is one apostrophe
+    ++pos_;
+    const int start = static_cast<int>(f_.texts.size());
+    for (;;) {
+      if (pos_ >= text_.size()) return false;
+      const char ch = text_[pos_++];
+      if (ch == '\'') {
+        if (pos_ < text_.size() && text_[pos_] == '\'') {
+          ++pos_;
+        } else {
+          break;
+        }
+      }
+      f_.texts.push_back(ch);
+    }
+    push(Kind::text, start, static_cast<int>(f_.texts.size()) - start);
+    return true;
+  }
+
+  // kP, nX, r(...), Tn, Ew.d, Iw: an optional sign and count, then the letter.
+  std::string prefixed_item(Expect& expect, bool& comma_optional) {
+    int sign = 1;
+    const bool signed_ = peek() == '+' || peek() == '-';
+    if (signed_) sign = text_[pos_++] == '-' ? -1 : 1;
+    int count = 0;
+    const bool counted = is_digit(peek());
+    if (counted && !number(count)) return "a number over 32767";
+    const int letter = upper(peek());
+    if (letter < 0) return "no ) balances the first (";
+    ++pos_;
+    if (letter == 'P') {
+      if (!counted) return "a scale factor needs its number";
+      push(Kind::scale, sign * count);
+      comma_optional = true;
+      return {};
+    }
+    if (signed_) return "a sign stands only before P";
+    if (letter == 'X') {
+      if (counted && count < 1) return "a skip of no columns";
+      push(Kind::skip, counted ? count : 1);
+      return {};
+    }
+    if (letter == '(') {
+      if (count < 1) return "a group repeated no times";
+      open_group(count);
+      expect = Expect::item_or_close;
+      return {};
+    }
+    if (counted) return "a count stands only before P, X and (";
+    int w = 0;
+    if (letter == 'T') {
+      if (!number(w) || w < 1) return "a tab needs a column from 1 to 32767";
+      push(Kind::tab, w);
+      return {};
+    }
+    if (letter == 'I') {
+      if (!number(w) || w < 1) return "an integer field needs a width from 1 to 32767";
+      push(Kind::i_field, w);
+      return {};
+    }
+    if (letter == 'E') {
+      int d = 0;
+      if (!number(w) || w < 1) return "an exponent field needs a width from 1 to 32767";
+      if (peek() != '.') return "an exponent field needs .d";
+      ++pos_;
+      if (!number(d)) return "an exponent field needs its digits after the point";
+      push(Kind::e_field, w, d);
+      return {};
+    }
+    return "an item this writer does not know";
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  Parsed& f_;
+  std::vector<int> open_;  // the open groups' nodes
+};
+
+}  // namespace
+
+Format::Format(std::string_view text) : parsed_(new Parsed) {
+  parsed_->error = Parser(text, *parsed_).run();
+}
+Format::Format(Format&& other) noexcept : parsed_(std::exchange(other.parsed_, nullptr)) {}
 Format& Format::operator=(Format&& other) noexcept {
   std::swap(parsed_, other.parsed_);
   return *this;
 }
-Format::~Format() { delete parsed_; }
+Format::~Format() {
+  delete parsed_;
+}
 
 struct RecordWriter::State {
-  std::string text;
+  int fd = -1;           // -1: a writer into memory
+  bool regular = false;  // only a regular file is cut; a device or a pipe has nothing to cut
+  bool written = false;  // a write request has come since the open
+  bool closed = false;
+  std::string name;
+  std::string out;          // the buffered records, the current one at its end
+  std::size_t start = 0;    // where the current record begins in out
+  std::vector<int> counts;  // repeats left, per group open node
+
+  [[noreturn]] void fail(int code, Op op, const std::string& why) {
+    throw RunError('F', code, op, name + ": " + why);
+  }
+  [[noreturn]] void fail_errno(int code, Op op, int err) { fail(code, op, std::strerror(err)); }
+  // Drops the unfinished record and ends the run at this request.
+  [[noreturn]] void fail_request(int code, const char* why) {
+    out.resize(start);
+    fail(code, Op::write, why);
+  }
+
+  // Writes out every buffered byte; the error number of a failed write, or 0.
+  int drain() {
+    const char* p = out.data();
+    std::size_t n = out.size();
+    int err = 0;
+    while (n > 0) {
+      const ssize_t r = ::write(fd, p, n);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        err = r < 0 ? errno : EIO;
+        break;
+      }
+      p += r;
+      n -= static_cast<std::size_t>(r);
+    }
+    out.clear();
+    start = 0;
+    return err;
+  }
+
+  // The characters of one field or text at column col (0-based) of the current record; the
+  // columns between the record's last character and col (the pending blanks) become blanks.
+  char* columns(std::size_t& col, std::size_t count) {
+    const std::size_t end = start + col + count;
+    if (end > out.size()) out.resize(end, ' ');
+    char* p = out.data() + start + col;
+    col += count;
+    return p;
+  }
+
+  // Ends the current record: pending blanks are dropped, since they were never placed.
+  void end_record() {
+    out.append("\r\n", 2);
+    if (fd >= 0 && out.size() >= kFlushAt) {
+      if (const int err = drain()) fail_errno(kWriteFailed, Op::write, err);
+    }
+    start = out.size();
+  }
 };
-RecordWriter::RecordWriter(const std::string&) : state_(new State) {}
-RecordWriter::RecordWriter() : state_(new State) {}
-RecordWriter::~RecordWriter() { delete state_; }
-void RecordWriter::write(const Format&, std::initializer_list<Item>) {}
-void RecordWriter::close() {}
-const std::string& RecordWriter::text() const { return state_->text; }
+
+RecordWriter::RecordWriter(const std::string& name) : state_(nullptr) {
+  // Read-write, else read-only, else write-only; a missing file is created. Never emptied here.
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) throw RunError('F', kOpenFailed, Op::open, name + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    throw RunError('F', kOpenFailed, Op::open, name + ": " + std::strerror(err));
+  }
+  state_ = new State;
+  state_->fd = fd;
+  state_->regular = S_ISREG(st.st_mode);
+  state_->name = name;
+  state_->out.reserve(kFlushAt + 4096);
+}
+
+RecordWriter::RecordWriter() : state_(new State) {
+  state_->name = "(memory)";
+}
+
+RecordWriter::~RecordWriter() {
+  if (state_ == nullptr) return;
+  if (state_->fd >= 0 && !state_->closed) {
+    // Left without close (the run is failing): keep the records written so far, as a close would.
+    state_->drain();
+    ::close(state_->fd);
+  }
+  delete state_;
+}
+
+void RecordWriter::write(const Format& format, std::initializer_list<Item> items) {
+  State& s = *state_;
+  assert(!s.closed && "a write after close");
+  if (s.fd >= 0 && !s.written && s.regular && ::ftruncate(s.fd, 0) != 0)
+    s.fail_errno(kWriteFailed, Op::write, errno);
+  s.written = true;
+  const Parsed& f = format.parsed();
+  if (!f.error.empty()) s.fail(kFormatFault, Op::write, "format cannot be read: " + f.error);
+  if (s.counts.size() < f.nodes.size()) s.counts.resize(f.nodes.size());
+
+  const Item* item = items.begin();
+  const Item* const last = items.end();
+  int scale = 0;  // 0 at the start of every request, kept across the reversion
+  std::size_t col = 0;
+  std::size_t pc = 0;
+  for (bool walking = true; walking;) {
+    const Parsed::Node& node = f.nodes[pc];
+    switch (node.kind) {
+    case Kind::slash:
+      s.end_record();
+      col = 0;
+      ++pc;
+      break;
+    case Kind::skip:
+      col += static_cast<std::size_t>(node.a);
+      ++pc;
+      break;
+    case Kind::tab:
+      col = static_cast<std::size_t>(node.a - 1);
+      ++pc;
+      break;
+    case Kind::text: {
+      char* p = s.columns(col, static_cast<std::size_t>(node.b));
+      std::memcpy(p, f.texts.data() + node.a, static_cast<std::size_t>(node.b));
+      ++pc;
+      break;
+    }
+    case Kind::scale:
+      scale = node.a;
+      ++pc;
+      break;
+    case Kind::e_field: {
+      if (item == last) {
+        walking = false;
+        break;
+      }
+      const double* value = std::get_if<double>(item);
+      if (value == nullptr) s.fail_request(kIntegerForExponent, "an integer for an exponent field");
+      render_e_into(s.columns(col, static_cast<std::size_t>(node.a)), *value, node.a, node.b,
+                    scale);
+      ++item;
+      ++pc;
+      break;
+    }
+    case Kind::i_field: {
+      if (item == last) {
+        walking = false;
+        break;
+      }
+      const std::int32_t* value = std::get_if<std::int32_t>(item);
+      if (value == nullptr) s.fail_request(kDoubleForInteger, "a double for an integer field");
+      render_i_into(s.columns(col, static_cast<std::size_t>(node.a)), *value, node.a);
+      ++item;
+      ++pc;
+      break;
+    }
+    case Kind::open:
+      s.counts[pc] = node.a;
+      ++pc;
+      break;
+    case Kind::close: {
+      const std::size_t open = static_cast<std::size_t>(node.a);
+      pc = --s.counts[open] > 0 ? open + 1 : pc + 1;
+      break;
+    }
+    case Kind::end:
+      if (item == last) {
+        walking = false;
+        break;
+      }
+      // Without a data item from the reversion point on, the walk would never end.
+      if (!f.reversion_has_data)
+        s.fail_request(kFormatFault, "no field in the format for the items");
+      s.end_record();
+      col = 0;
+      pc = static_cast<std::size_t>(f.reversion);
+      break;
+    }
+  }
+  s.end_record();
+}
+
+void RecordWriter::close() {
+  State& s = *state_;
+  if (s.closed) return;
+  s.closed = true;
+  if (s.fd < 0) return;
+  const int write_err = s.drain();
+  const int close_err = ::close(s.fd) == 0 || errno == EINTR ? 0 : errno;
+  s.fd = -1;
+  if (write_err != 0) s.fail_errno(kWriteFailed, Op::write, write_err);
+  if (close_err != 0) s.fail_errno(kCloseFailed, Op::close, close_err);
+}
+
+const std::string& RecordWriter::text() const {
+  return state_->out;
+}
 
 std::string write_to_string(std::string_view format, std::initializer_list<Item> items) {
   RecordWriter w;

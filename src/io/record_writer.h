@@ -16,7 +16,7 @@ using Item = std::variant<std::int32_t, double>;
 /// first "(" to the ")" that balances it; what follows is ignored.
 class Format {
  public:
-  /// Parses the format. A format that cannot be read throws RunError (F, write) at the first
+  /// Parses the format. A format that cannot be read throws RunError F6404 (write) at every
   /// write request under it.
   explicit Format(std::string_view text);
   Format(Format&&) noexcept;
@@ -33,7 +33,8 @@ class Format {
 class RecordWriter {
  public:
   /// Opens the report by name in the working directory: created if missing, else opened without
-  /// emptying it; the first write request cuts it. Throws RunError (F, open).
+  /// emptying it; the first write request cuts it. Throws RunError F6401 (open), also for a
+  /// directory.
   explicit RecordWriter(const std::string& name);
   /// Writes into memory; text() gives the bytes.
   RecordWriter();
@@ -42,12 +43,14 @@ class RecordWriter {
   ~RecordWriter();
 
   /// One write request: begins a new record and ends its last record with CR LF. Throws
-  /// RunError (F, write): F6206 a double for an integer field, F6207 an integer for an exponent
-  /// field, or the failure of the file.
+  /// RunError (write): F6206 a double for an integer field, F6207 an integer for an exponent
+  /// field, F6404 a format that cannot be read or has no field for the items left at its end,
+  /// F6402 cutting the file or writing a full buffer failed.
   void write(const Format& format, std::initializer_list<Item> items);
-  /// Writes out what is buffered and closes the file. Throws RunError (F, close).
+  /// Writes out what is buffered and closes the file. Throws RunError F6402 (write) when the
+  /// buffer cannot be written, F6403 (close) when the close fails. A second close does nothing.
   void close();
-  /// The bytes written so far, for a writer into memory.
+  /// The bytes written so far, for a writer into memory (for a file: what is still buffered).
   const std::string& text() const;
 
  private:

@@ -1,0 +1,315 @@
+#include "io/e_field.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace io {
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+
+constexpr std::array<std::uint64_t, 20> kPow10 = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// The two roundings in one: rounding to 17 digits half up and then that string half up to m digits
+// is floor(Y + 1/2 + 10^(m-17)/2), Y the value scaled to m digits before the point. This is that
+// threshold as a 64-bit binary fraction, rounded down: 2^63 + floor(2^63 / 10^(17-m)).
+constexpr std::array<std::uint64_t, 17> kHalfUp = [] {
+  std::array<std::uint64_t, 17> t{};
+  for (int m = 1; m <= 16; ++m)
+    t[m] = (std::uint64_t{1} << 63) + (std::uint64_t{1} << 63) / kPow10[17 - m];
+  return t;
+}();
+
+// Powers of ten 10^q, kQMin <= q <= kQMax, as 128-bit mantissas with their top bit set, rounded
+// down: 10^q = (hi 2^64 + lo) 2^exp2 (1 + r), 0 <= r < 2^-127. They cover every scaling that a
+// double (about 10^-324 to 10^308) needs to reach up to 16 digits before the point.
+constexpr int kQMin = -312;
+constexpr int kQMax = 344;
+
+struct Pow10 {
+  std::uint64_t hi, lo;
+  int exp2;
+};
+
+// Little-endian 32-bit limbs, only as much arithmetic as building the table takes.
+using Big = std::vector<std::uint32_t>;
+
+int bit_length(const Big& b) {
+  return static_cast<int>(32 * (b.size() - 1)) + (32 - std::countl_zero(b.back()));
+}
+
+std::uint64_t bits_at(const Big& b, int low) {
+  std::uint64_t r = 0;
+  for (int i = 0; i < 64; ++i) {
+    const int p = low + i;
+    if (p >= 0 && p < bit_length(b) && ((b[static_cast<std::size_t>(p / 32)] >> (p % 32)) & 1u))
+      r |= std::uint64_t{1} << i;
+  }
+  return r;
+}
+
+Pow10 top_bits(const Big& b, int exp2) {
+  const int low = bit_length(b) - 128;
+  return {bits_at(b, low + 64), bits_at(b, low), low + exp2};
+}
+
+void multiply_by_10(Big& b) {
+  std::uint64_t carry = 0;
+  for (std::uint32_t& limb : b) {
+    const std::uint64_t t = std::uint64_t{limb} * 10 + carry;
+    limb = static_cast<std::uint32_t>(t);
+    carry = t >> 32;
+  }
+  if (carry != 0) b.push_back(static_cast<std::uint32_t>(carry));
+}
+
+void divide_by_10(Big& b) {  // rounds down; floor(floor(a / 10) / 10) = floor(a / 100)
+  std::uint64_t rest = 0;
+  for (std::size_t i = b.size(); i-- > 0;) {
+    const std::uint64_t t = (rest << 32) | b[i];
+    b[i] = static_cast<std::uint32_t>(t / 10);
+    rest = t % 10;
+  }
+  while (b.size() > 1 && b.back() == 0) b.pop_back();
+}
+
+struct Pow10Table {
+  std::array<Pow10, kQMax - kQMin + 1> entry;
+  Pow10Table() {
+    Big b{1};
+    for (int q = 0; q <= kQMax; ++q, multiply_by_10(b)) entry[q - kQMin] = top_bits(b, 0);
+    constexpr int kShift = 1344;  // 2^1344 / 10^312 still has far more than 128 bits
+    Big r(kShift / 32 + 1, 0);
+    r.back() = 1;
+    for (int q = -1; q >= kQMin; --q) {
+      divide_by_10(r);
+      entry[q - kQMin] = top_bits(r, -kShift);
+    }
+  }
+  const Pow10& operator[](int q) const { return entry[static_cast<std::size_t>(q - kQMin)]; }
+};
+
+const Pow10Table& pow10_table() {
+  static const Pow10Table table;
+  return table;
+}
+
+}  // namespace
+
+// The full decimal expansion of the double has at most 767 significant digits: with 801 digits
+// nothing is rounded, and the two roundings work on the exact string.
+Digits e_digits_exact(double value, int m) {
+  char buf[840];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 800);
+  assert(res.ec == std::errc() && "800 digits fit the buffer");
+  char* e = std::find(buf, res.ptr, 'e');
+  int exp10 = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exp10);
+  char dig[801];
+  dig[0] = buf[0];
+  const int count = static_cast<int>(e - buf) - 1;  // "d." then the rest
+  std::memcpy(dig + 1, buf + 2, static_cast<std::size_t>(count - 1));
+  int x = exp10 + 1;
+
+  // Rounds dig[0..len) up by one unit in its last place; all nines become 1 and zeros, x one more.
+  const auto round_up = [&](int len) {
+    int i = len - 1;
+    while (i >= 0 && dig[i] == '9') dig[i--] = '0';
+    if (i >= 0) {
+      ++dig[i];
+      return;
+    }
+    if (len > 0) dig[0] = '1';
+    ++x;
+  };
+  int len = std::min(count, 17);
+  if (count > 17 && dig[17] >= '5') round_up(17);
+  while (len > 1 && dig[len - 1] == '0') --len;
+  if (len > m) {
+    const bool up = dig[m] >= '5';
+    len = m;
+    if (up) round_up(m);
+  }
+  std::uint64_t v = 0;
+  for (int i = 0; i < m; ++i) v = v * 10 + static_cast<std::uint64_t>(i < len ? dig[i] - '0' : 0);
+  return {v, x};
+}
+
+namespace {
+
+// 1 <= m <= 16. The value is scaled to m digits before the point with 64 bits after it, rounded
+// down at two places (the power of ten and the shift), so the scaled value plus the threshold is
+// at most 3 units of 2^-64 below the true sum. Only when that sum is so close below an integer
+// can the floor be wrong: those cases (the exact decimal ties among them) take the exact path.
+bool fast_digits(double value, int m, Digits& out) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
+  int e2 = -1074;
+  if (biased != 0) {
+    mant |= std::uint64_t{1} << 52;
+    e2 = biased - 1075;
+  }
+  const int lz = std::countl_zero(mant);
+  mant <<= lz;
+  e2 -= lz;
+  // value < 2^(e2 + 64) <= 10^x; x is one too large at most, and the loop corrects it.
+  int x = (((e2 + 64) * 78913) >> 18) + 1;
+  const Pow10Table& table = pow10_table();
+  for (int tries = 0; tries < 3; ++tries) {
+    const int q = m - x;
+    if (q < kQMin || q > kQMax) return false;
+    const Pow10& p = table[q];
+    const U128 lo = U128{mant} * p.lo;
+    const U128 hi = U128{mant} * p.hi;
+    const U128 mid = (lo >> 64) + static_cast<std::uint64_t>(hi);
+    const std::uint64_t w1 = static_cast<std::uint64_t>(mid);
+    const std::uint64_t w2 =
+        static_cast<std::uint64_t>(hi >> 64) + static_cast<std::uint64_t>(mid >> 64);
+    const int shift = -(e2 + p.exp2 + 64);
+    if (shift < 64 || shift >= 192) return false;
+    const U128 y =
+        shift >= 128 ? U128{w2 >> (shift - 128)} : (((U128{w2} << 64) | w1) >> (shift - 64));
+    if (y < (U128{kPow10[static_cast<std::size_t>(m - 1)]} << 64)) {
+      --x;
+      continue;
+    }
+    const U128 z = y + kHalfUp[static_cast<std::size_t>(m)];
+    if (static_cast<std::uint64_t>(z) > ~std::uint64_t{0} - 1024) return false;
+    const std::uint64_t r = static_cast<std::uint64_t>(z >> 64);
+    const std::uint64_t top = kPow10[static_cast<std::size_t>(m)];
+    if (r > top) {
+      ++x;
+      continue;
+    }
+    out = r == top ? Digits{kPow10[static_cast<std::size_t>(m - 1)], x + 1} : Digits{r, x};
+    return true;
+  }
+  return false;
+}
+
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The last `count` decimal digits of v, with leading zeros, ending just before `end`.
+void put_digits(char* end, std::uint64_t v, int count) {
+  while (count >= 2) {
+    const std::size_t i = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    *--end = kTwoDigits[i + 1];
+    *--end = kTwoDigits[i];
+    count -= 2;
+  }
+  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+}
+
+void stars(char* out, int w) {
+  std::memset(out, '*', static_cast<std::size_t>(w));
+}
+
+void not_finite(char* out, double value, int w) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t quiet = std::uint64_t{1} << 51;
+  const char* text = "1#INF";
+  if (std::isnan(value)) {
+    if ((bits & quiet) == 0)
+      text = "1#SNAN";
+    else if ((bits >> 63) != 0 && (bits & (quiet - 1)) == 0)
+      text = "1#IND";  // the default NaN of an invalid operation
+    else
+      text = "1#QNAN";
+  }
+  const int len = std::min(w, static_cast<int>(std::strlen(text)));
+  std::memcpy(out, text, static_cast<std::size_t>(len));
+  std::memset(out + len, '.', static_cast<std::size_t>(w - len));
+}
+
+}  // namespace
+
+Digits e_digits(double value, int m) {
+  assert(value > 0 && std::isfinite(value) && m >= 0 && m <= 16 && "positive finite, 0..16 digits");
+  Digits d;
+  if (m > 0 && fast_digits(value, m, d)) return d;
+  return e_digits_exact(value, m);
+}
+
+void render_e_into(char* out, double value, int w, int d, int k) {
+  if (!std::isfinite(value)) return not_finite(out, value, w);
+  const int n = k > 0 ? d + 1 : d + k;  // digits shown
+  if (k > d + 1 || n < 0) return stars(out, w);
+  const int m = std::min(n, 16);  // a double never shows more than 16 significant digits
+  const bool negative = value < 0;
+  const Digits digits = value == 0 ? Digits{0, k} : e_digits(std::fabs(value), m);
+  const int e = digits.x - k;  // zero of either sign: x = k, so e = 0
+  const int mantissa = k > 0 ? n + 1 : k == 0 ? (n == 0 ? 2 : n + 1) : 1 - k + n;
+  const int len = (negative ? 1 : 0) + mantissa + 4;
+  if (len > w || e > 999 || e < -999) return stars(out, w);
+
+  char shown[16];
+  put_digits(shown + m, digits.value, m);
+  char* p = out + (w - len);
+  std::memset(out, ' ', static_cast<std::size_t>(w - len));
+  if (negative) *p++ = '-';
+  int i = 0;  // next digit to show; those past the m rounded ones are zeros
+  const auto digits_to = [&](int end) {
+    for (; i < end; ++i) *p++ = i < m ? shown[i] : '0';
+  };
+  if (k > 0) {
+    digits_to(k);
+    *p++ = '.';
+  } else {
+    if (n == 0 && k == 0) *p++ = '0';
+    *p++ = '.';
+    for (int z = 0; z < -k; ++z) *p++ = '0';
+  }
+  digits_to(n);
+  const int mag = e < 0 ? -e : e;
+  if (mag <= 99) {
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
+    put_digits(p + 2, static_cast<std::uint64_t>(mag), 2);
+  } else {
+    *p++ = e < 0 ? '-' : '+';
+    put_digits(p + 3, static_cast<std::uint64_t>(mag), 3);
+  }
+}
+
+std::string render_e(double value, int w, int d, int k) {
+  std::string s(static_cast<std::size_t>(w), ' ');
+  render_e_into(s.data(), value, w, d, k);
+  return s;
+}
+
+void render_i_into(char* out, std::int32_t value, int w) {
+  const bool negative = value < 0;
+  std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
+                               : static_cast<std::uint64_t>(value);
+  int count = 1;
+  for (std::uint64_t t = mag; t >= 10; t /= 10) ++count;
+  const int len = count + (negative ? 1 : 0);
+  if (len > w) return stars(out, w);
+  std::memset(out, ' ', static_cast<std::size_t>(w - len));
+  if (negative) out[w - len] = '-';
+  put_digits(out + w, mag, count);
+}
+
+std::string render_i(std::int32_t value, int w) {
+  std::string s(static_cast<std::size_t>(w), ' ');
+  render_i_into(s.data(), value, w);
+  return s;
+}
+
+}  // namespace io
