@@ -115,7 +115,8 @@ class FormatGen {
   }
 
   void item(int depth) {
-    switch (in_.ConsumeIntegralInRange(0, depth < 3 ? 8 : 7)) {
+    // Groups nest at most three deep, so that the repeats stay small.
+    switch (in_.ConsumeIntegralInRange(0, depth < 3 ? 7 : 6)) {  // 7: a group
     case 0:
       token("/");
       break;
@@ -352,6 +353,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<io::Item> items = make_items(in, kinds);
   const int requests = in.ConsumeIntegralInRange(1, 3);
 
+  // FUZZ_SHOW=1 prints what an input stands for, to turn a finding into a test case.
+  static const bool show = std::getenv("FUZZ_SHOW") != nullptr;
+  if (show) {
+    std::fprintf(stderr, "format  %s\nvariant %s\nrequests %d, items:", gen.plain().c_str(),
+                 gen.variant().c_str(), requests);
+    for (const io::Item& item : items) {
+      if (const double* d = std::get_if<double>(&item)) {
+        std::fprintf(stderr, " %a", *d);
+      } else {
+        std::fprintf(stderr, " %d", std::get<std::int32_t>(item));
+      }
+    }
+    std::fprintf(stderr, "\n");
+  }
   const Outcome plain = write_all(gen.plain(), items, requests);
   check_records(plain.text, gen.plain());
   const Outcome variant = write_all(gen.variant(), items, requests);
