@@ -32,18 +32,18 @@ inline bool is_nan(double x) { return x != x; }
 /// a + b, a - b, a * b, a / b; throws RunError (M61xx) at a fault.
 inline double add(double a, double b) {
   const double r = a + b;
-  if (!std::isfinite(r) && std::isfinite(a) && std::isfinite(b)) [[unlikely]]
-    fault_sum(a, b);
-  if (is_nan(r) && !is_nan(a) && !is_nan(b)) [[unlikely]]
-    fault_sum(a, b);
+  if (!std::isfinite(r)) [[unlikely]] {
+    if (!is_nan(a) && !is_nan(b) && (is_nan(r) || (std::isfinite(a) && std::isfinite(b))))
+      fault_sum(a, b);
+  }
   return r;
 }
 inline double sub(double a, double b) {
   const double r = a - b;
-  if (!std::isfinite(r) && std::isfinite(a) && std::isfinite(b)) [[unlikely]]
-    fault_sum(a, -b);
-  if (is_nan(r) && !is_nan(a) && !is_nan(b)) [[unlikely]]
-    fault_sum(a, -b);
+  if (!std::isfinite(r)) [[unlikely]] {
+    if (!is_nan(a) && !is_nan(b) && (is_nan(r) || (std::isfinite(a) && std::isfinite(b))))
+      fault_sum(a, -b);
+  }
   return r;
 }
 inline double mul(double a, double b) {

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace io {
 namespace {
@@ -42,74 +41,76 @@ struct Pow10 {
   int exp2;
 };
 
-// Little-endian 32-bit limbs, only as much arithmetic as building the table takes.
-using Big = std::vector<std::uint32_t>;
+// Little-endian 32-bit limbs, as much arithmetic as building the table takes (at compile time).
+struct Big {
+  std::array<std::uint32_t, 44> limb{};
+  int size = 1;
 
-int bit_length(const Big& b) {
-  return static_cast<int>(32 * (b.size() - 1)) + (32 - std::countl_zero(b.back()));
-}
-
-std::uint64_t bits_at(const Big& b, int low) {
-  std::uint64_t r = 0;
-  for (int i = 0; i < 64; ++i) {
-    const int p = low + i;
-    if (p >= 0 && p < bit_length(b) && ((b[static_cast<std::size_t>(p / 32)] >> (p % 32)) & 1u))
-      r |= std::uint64_t{1} << i;
+  constexpr int bit_length() const {
+    return 32 * (size - 1) + (32 - std::countl_zero(limb[static_cast<std::size_t>(size - 1)]));
   }
-  return r;
-}
-
-Pow10 top_bits(const Big& b, int exp2) {
-  const int low = bit_length(b) - 128;
-  return {bits_at(b, low + 64), bits_at(b, low), low + exp2};
-}
-
-void multiply_by_10(Big& b) {
-  std::uint64_t carry = 0;
-  for (std::uint32_t& limb : b) {
-    const std::uint64_t t = std::uint64_t{limb} * 10 + carry;
-    limb = static_cast<std::uint32_t>(t);
-    carry = t >> 32;
-  }
-  if (carry != 0) b.push_back(static_cast<std::uint32_t>(carry));
-}
-
-void divide_by_10(Big& b) {  // rounds down; floor(floor(a / 10) / 10) = floor(a / 100)
-  std::uint64_t rest = 0;
-  for (std::size_t i = b.size(); i-- > 0;) {
-    const std::uint64_t t = (rest << 32) | b[i];
-    b[i] = static_cast<std::uint32_t>(t / 10);
-    rest = t % 10;
-  }
-  while (b.size() > 1 && b.back() == 0) b.pop_back();
-}
-
-struct Pow10Table {
-  std::array<Pow10, kQMax - kQMin + 1> entry;
-  Pow10Table() {
-    Big b{1};
-    for (int q = 0; q <= kQMax; ++q, multiply_by_10(b)) entry[q - kQMin] = top_bits(b, 0);
-    constexpr int kShift = 1344;  // 2^1344 / 10^312 still has far more than 128 bits
-    Big r(kShift / 32 + 1, 0);
-    r.back() = 1;
-    for (int q = -1; q >= kQMin; --q) {
-      divide_by_10(r);
-      entry[q - kQMin] = top_bits(r, -kShift);
+  constexpr std::uint64_t bits_at(int low) const {  // 64 bits from bit `low`, zeros below bit 0
+    std::uint64_t r = 0;
+    for (int i = 0; i < 64; ++i) {
+      const int p = low + i;
+      if (p >= 0 && p < 32 * size && ((limb[static_cast<std::size_t>(p / 32)] >> (p % 32)) & 1u))
+        r |= std::uint64_t{1} << i;
     }
+    return r;
   }
-  const Pow10& operator[](int q) const { return entry[static_cast<std::size_t>(q - kQMin)]; }
+  constexpr Pow10 top_bits(int exp2) const {
+    const int low = bit_length() - 128;
+    return {bits_at(low + 64), bits_at(low), low + exp2};
+  }
+  constexpr void multiply_by_10() {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < size; ++i) {
+      const std::uint64_t t = std::uint64_t{limb[static_cast<std::size_t>(i)]} * 10 + carry;
+      limb[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) limb[static_cast<std::size_t>(size++)] = static_cast<std::uint32_t>(carry);
+  }
+  constexpr void divide_by_10() {  // rounds down; floor(floor(a / 10) / 10) = floor(a / 100)
+    std::uint64_t rest = 0;
+    for (int i = size; i-- > 0;) {
+      const std::uint64_t t = (rest << 32) | limb[static_cast<std::size_t>(i)];
+      limb[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(t / 10);
+      rest = t % 10;
+    }
+    while (size > 1 && limb[static_cast<std::size_t>(size - 1)] == 0) --size;
+  }
 };
 
-const Pow10Table& pow10_table() {
-  static const Pow10Table table;
-  return table;
+using Pow10Table = std::array<Pow10, kQMax - kQMin + 1>;
+
+constexpr Pow10Table make_pow10_table() {
+  Pow10Table t{};
+  Big b;
+  b.limb[0] = 1;
+  for (int q = 0; q <= kQMax; ++q, b.multiply_by_10())
+    t[static_cast<std::size_t>(q - kQMin)] = b.top_bits(0);
+  constexpr int kShift = 1344;  // 2^1344 / 10^312 still has far more than 128 bits
+  Big r;
+  r.size = kShift / 32 + 1;
+  r.limb[kShift / 32] = 1;
+  for (int q = -1; q >= kQMin; --q) {
+    r.divide_by_10();
+    t[static_cast<std::size_t>(q - kQMin)] = r.top_bits(-kShift);
+  }
+  return t;
+}
+
+constexpr Pow10Table kPow10Table = make_pow10_table();
+constexpr const Pow10& pow10(int q) {
+  return kPow10Table[static_cast<std::size_t>(q - kQMin)];
 }
 
 }  // namespace
 
 // The full decimal expansion of the double has at most 767 significant digits: with 801 digits
 // nothing is rounded, and the two roundings work on the exact string.
-Digits e_digits_exact(double value, int m) {
+[[gnu::noinline, gnu::cold]] Digits e_digits_exact(double value, int m) {
   char buf[840];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 800);
   assert(res.ec == std::errc() && "800 digits fit the buffer");
@@ -152,7 +153,7 @@ namespace {
 // down at two places (the power of ten and the shift), so the scaled value plus the threshold is
 // at most 3 units of 2^-64 below the true sum. Only when that sum is so close below an integer
 // can the floor be wrong: those cases (the exact decimal ties among them) take the exact path.
-bool fast_digits(double value, int m, Digits& out) {
+[[gnu::always_inline]] inline bool fast_digits(double value, int m, Digits& out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
@@ -164,13 +165,22 @@ bool fast_digits(double value, int m, Digits& out) {
   const int lz = std::countl_zero(mant);
   mant <<= lz;
   e2 -= lz;
-  // value < 2^(e2 + 64) <= 10^x; x is one too large at most, and the loop corrects it.
-  int x = (((e2 + 64) * 78913) >> 18) + 1;
-  const Pow10Table& table = pow10_table();
+  // 10^(x-1) <= 2^(e2 + 63) <= value < 10^(x+1): x or x + 1 is the exponent, and value against
+  // 10^x decides which. Their binary exponents differ, or else their top 64 bits do, except at
+  // value = 10^x itself (0 <= x <= 27: exact in 64 bits). The loop below corrects any slip.
+  int x = (((e2 + 63) * 78913) >> 18) + 1;
+  if (x >= kQMin) {
+    const Pow10& p = pow10(x);
+    const int above = (e2 + 63) - (p.exp2 + 127);
+    // Bitwise, not short-circuit: which way it goes depends on the digits, and a branch here
+    // is mispredicted about every other value.
+    x += static_cast<int>(
+        (above > 0) | ((above == 0) & ((mant > p.hi) | ((mant == p.hi) & (x >= 0) & (x <= 27)))));
+  }
   for (int tries = 0; tries < 3; ++tries) {
     const int q = m - x;
     if (q < kQMin || q > kQMax) return false;
-    const Pow10& p = table[q];
+    const Pow10& p = pow10(q);
     const U128 lo = U128{mant} * p.lo;
     const U128 hi = U128{mant} * p.hi;
     const U128 mid = (lo >> 64) + static_cast<std::uint64_t>(hi);
@@ -205,15 +215,31 @@ constexpr char kTwoDigits[] =
     "8081828384858687888990919293949596979899";
 
 // The last `count` decimal digits of v, with leading zeros, ending just before `end`.
-void put_digits(char* end, std::uint64_t v, int count) {
-  while (count >= 2) {
-    const std::size_t i = static_cast<std::size_t>(v % 100) * 2;
+template <typename U>
+inline void put_digits_of(char* end, U v, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, kTwoDigits + 2 * (v % 100), 2);
     v /= 100;
-    *--end = kTwoDigits[i + 1];
-    *--end = kTwoDigits[i];
-    count -= 2;
   }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  if (count == 1) end[-1] = static_cast<char>('0' + v % 10);
+}
+
+inline void put_digits(char* end, std::uint64_t v, int count) {
+  // Up to nine digits in 32-bit arithmetic, which divides faster.
+  if (v <= 0xffffffffu) return put_digits_of(end, static_cast<std::uint32_t>(v), count);
+  put_digits_of(end, v, count);
+}
+
+// w blanks, eight at a time where the field is that wide; the text then goes over them.
+inline void blanks(char* out, int w) {
+  static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  if (w < 8) {
+    for (int i = 0; i < w; ++i) out[i] = ' ';
+    return;
+  }
+  for (int i = 0; i + 8 <= w; i += 8) std::memcpy(out + i, kBlanks, 8);
+  std::memcpy(out + w - 8, kBlanks, 8);
 }
 
 void stars(char* out, int w) {
@@ -258,33 +284,36 @@ void render_e_into(char* out, double value, int w, int d, int k) {
   const int len = (negative ? 1 : 0) + mantissa + 4;
   if (len > w || e > 999 || e < -999) return stars(out, w);
 
-  char shown[16];
-  put_digits(shown + m, digits.value, m);
+  blanks(out, w);
   char* p = out + (w - len);
-  std::memset(out, ' ', static_cast<std::size_t>(w - len));
   if (negative) *p++ = '-';
-  int i = 0;  // next digit to show; those past the m rounded ones are zeros
-  const auto digits_to = [&](int end) {
-    for (; i < end; ++i) *p++ = i < m ? shown[i] : '0';
-  };
   if (k > 0) {
-    digits_to(k);
-    *p++ = '.';
+    // The n digits one column to the right, then the first k moved left over the point's place.
+    for (int z = m; z < n; ++z) p[1 + z] = '0';
+    put_digits(p + 1 + m, digits.value, m);
+    if (k == 1)
+      p[0] = p[1];  // the scale factor of every report field
+    else
+      std::memmove(p, p + 1, static_cast<std::size_t>(k));
+    p[k] = '.';
+    p += n + 1;
   } else {
     if (n == 0 && k == 0) *p++ = '0';
     *p++ = '.';
     for (int z = 0; z < -k; ++z) *p++ = '0';
+    for (int z = m; z < n; ++z) p[z] = '0';
+    put_digits(p + m, digits.value, m);
+    p += n;
   }
-  digits_to(n);
   const int mag = e < 0 ? -e : e;
   if (mag <= 99) {
-    *p++ = 'E';
-    *p++ = e < 0 ? '-' : '+';
-    put_digits(p + 2, static_cast<std::uint64_t>(mag), 2);
+    p[0] = 'E';
+    p[1] = e < 0 ? '-' : '+';
   } else {
-    *p++ = e < 0 ? '-' : '+';
-    put_digits(p + 3, static_cast<std::uint64_t>(mag), 3);
+    p[0] = e < 0 ? '-' : '+';
+    p[1] = static_cast<char>('0' + mag / 100);
   }
+  std::memcpy(p + 2, kTwoDigits + 2 * (mag % 100), 2);
 }
 
 std::string render_e(double value, int w, int d, int k) {
@@ -301,7 +330,7 @@ void render_i_into(char* out, std::int32_t value, int w) {
   for (std::uint64_t t = mag; t >= 10; t /= 10) ++count;
   const int len = count + (negative ? 1 : 0);
   if (len > w) return stars(out, w);
-  std::memset(out, ' ', static_cast<std::size_t>(w - len));
+  blanks(out, w);
   if (negative) out[w - len] = '-';
   put_digits(out + w, mag, count);
 }

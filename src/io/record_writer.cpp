@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -248,9 +250,22 @@ struct RecordWriter::State {
   bool written = false;  // a write request has come since the open
   bool closed = false;
   std::string name;
-  std::string out;          // the buffered records, the current one at its end
-  std::size_t start = 0;    // where the current record begins in out
+  // The buffered records, the current one at the end. A plain array: a field is rendered in
+  // place, and nothing is filled that the field then writes over.
+  std::unique_ptr<char[]> buf;
+  std::size_t cap = 0, used = 0;
+  std::size_t start = 0;    // where the current record begins in buf
   std::vector<int> counts;  // repeats left, per group open node
+  std::string text;         // a copy of the buffer for text()
+
+  void reserve(std::size_t need) {
+    if (need <= cap) return;
+    const std::size_t grown = std::max({need, 2 * cap, std::size_t{4096}});
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+    if (used > 0) std::memcpy(bigger.get(), buf.get(), used);
+    buf = std::move(bigger);
+    cap = grown;
+  }
 
   [[noreturn]] void fail(int code, Op op, const std::string& why) {
     throw RunError('F', code, op, name + ": " + why);
@@ -258,14 +273,14 @@ struct RecordWriter::State {
   [[noreturn]] void fail_errno(int code, Op op, int err) { fail(code, op, std::strerror(err)); }
   // Drops the unfinished record and ends the run at this request.
   [[noreturn]] void fail_request(int code, const char* why) {
-    out.resize(start);
+    used = start;
     fail(code, Op::write, why);
   }
 
   // Writes out every buffered byte; the error number of a failed write, or 0.
   int drain() {
-    const char* p = out.data();
-    std::size_t n = out.size();
+    const char* p = buf.get();
+    std::size_t n = used;
     int err = 0;
     while (n > 0) {
       const ssize_t r = ::write(fd, p, n);
@@ -277,7 +292,7 @@ struct RecordWriter::State {
       p += r;
       n -= static_cast<std::size_t>(r);
     }
-    out.clear();
+    used = 0;
     start = 0;
     return err;
   }
@@ -285,20 +300,24 @@ struct RecordWriter::State {
   // The characters of one field or text at column col (0-based) of the current record; the
   // columns between the record's last character and col (the pending blanks) become blanks.
   char* columns(std::size_t& col, std::size_t count) {
-    const std::size_t end = start + col + count;
-    if (end > out.size()) out.resize(end, ' ');
-    char* p = out.data() + start + col;
+    const std::size_t at = start + col;
+    const std::size_t end = at + count;
+    reserve(end);
+    if (at > used) std::memset(buf.get() + used, ' ', at - used);
+    if (end > used) used = end;
     col += count;
-    return p;
+    return buf.get() + at;
   }
 
   // Ends the current record: pending blanks are dropped, since they were never placed.
   void end_record() {
-    out.append("\r\n", 2);
-    if (fd >= 0 && out.size() >= kFlushAt) {
+    reserve(used + 2);
+    buf[used++] = '\r';
+    buf[used++] = '\n';
+    if (fd >= 0 && used >= kFlushAt) {
       if (const int err = drain()) fail_errno(kWriteFailed, Op::write, err);
     }
-    start = out.size();
+    start = used;
   }
 };
 
@@ -318,7 +337,7 @@ RecordWriter::RecordWriter(const std::string& name) : state_(nullptr) {
   state_->fd = fd;
   state_->regular = S_ISREG(st.st_mode);
   state_->name = name;
-  state_->out.reserve(kFlushAt + 4096);
+  state_->reserve(kFlushAt + 4096);
 }
 
 RecordWriter::RecordWriter() : state_(new State) {
@@ -440,7 +459,8 @@ void RecordWriter::close() {
 }
 
 const std::string& RecordWriter::text() const {
-  return state_->out;
+  state_->text.assign(state_->buf.get(), state_->used);
+  return state_->text;
 }
 
 std::string write_to_string(std::string_view format, std::initializer_list<Item> items) {

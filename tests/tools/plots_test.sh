@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The example plot scripts under a real gnuplot: scripts/render-plots on table reports, what each
+# script draws from its report, and tools/wgnuplot with no display.
+. "$(dirname "$0")/lib.sh"
+if ! command -v gnuplot >/dev/null 2>&1; then
+  echo "SKIP: gnuplot is not installed (Debian: apt-get install gnuplot-nox)"
+  exit 77
+fi
+unset DISPLAY WAYLAND_DISPLAY
+
+# report | scale of write_table_report: signs and exponents as in the program's tables
+reports="2 -40
+3 20
+4 -100
+5 5
+6 0.05
+7 1e-5
+8 0.03"
+work=$scratch/run
+mkdir -p "$work"
+while read -r n scale; do write_table_report "$work/saida$n.dat" "$scale" 12; done <<<"$reports"
+
+# scripts/render-plots: seven PNG files, one per report, and their names on standard output.
+out=$("$src/scripts/render-plots" "$work" 2>&1)
+expect_eq "render-plots: status ($out)" "$?" 0
+for n in 2 3 4 5 6 7 8; do
+  is_png "$work/saida$n.png" || fail "render-plots: saida$n.png is not a PNG image"
+done
+
+# Each script, its plot sent to a table instead of an image, draws six curves from its own
+# report: gas c from column c + 1 against column 1, in the order of the columns, every point
+# read back as written (CR LF ends and E13.5 fields included).
+while read -r n scale; do
+  (cd "$work" && gnuplot -e "png='$scratch/table.png'; set table '$scratch/table$n.txt'" \
+    "$src/examples/saida$n.gnu") 2>"$scratch/err"
+  expect_eq "saida$n.gnu under set table: messages" "$(cat "$scratch/err")" ""
+  got=$(awk 'NR == FNR { sub(/\r$/, ""); row[FNR] = $0; rows = FNR; next }
+    /^# Curve title:/ { curve++; title[curve] = $4; next }
+    /^#/ || NF == 0 { next }
+    {
+      point = ++points[curve]
+      split(row[point], f)
+      if ($1 + 0 != f[1] + 0 || $2 + 0 != f[curve + 1] + 0) bad++
+    }
+    END { printf "%d curves", curve
+      for (c = 1; c <= curve; c++) printf " %s:%d", title[c], points[c]
+      printf ", %d misread", bad }' \
+    "$work/saida$n.dat" "$scratch/table$n.txt")
+  expect_eq "saida$n.gnu draws saida$n.dat" "$got" \
+    "6 curves \"H_2O\":12 \"O_2\":12 \"H_2\":12 \"H\":12 \"O\":12 \"OH\":12, 0 misread"
+done <<<"$reports"
+
+# A missing report is named; the others are still drawn.
+rm "$work/saida5.dat" "$work"/*.png
+out=$("$src/scripts/render-plots" "$work" 2>&1)
+expect_eq "render-plots without saida5.dat: status" "$?" 1
+case $out in *saida5.dat*) ;; *) fail "render-plots without saida5.dat: message [$out]" ;; esac
+is_png "$work/saida8.png" || fail "render-plots without saida5.dat: saida8.png not drawn"
+
+# The example run with tools/ on PATH, as a new user makes it: the editor (a stand-in that logs
+# its file) is opened on the run parameters and then on the summary, and wgnuplot, with no
+# display, leaves one PNG per table report; scripts/render-plots then draws the same seven.
+example=$scratch/example
+mkdir -p "$example" "$scratch/bin"
+cp "$src"/examples/dados.dat "$src"/examples/zelcor1.dat "$src"/examples/zelcor2.dat \
+  "$src"/examples/saida*.gnu "$example/"
+cat >"$scratch/bin/editor-log" <<'EOS'
+#!/bin/sh
+printf '%s\n' "$@" >>"$EDITOR_LOG"
+EOS
+chmod +x "$scratch/bin/editor-log"
+out=$(cd "$example" && VISUAL='' EDITOR=$scratch/bin/editor-log EDITOR_LOG=$scratch/editor.log \
+  PATH="$src/tools:$PATH" "$zelcor_exe" 2>&1 </dev/null)
+expect_eq "example run: status ($out)" "$?" 0
+expect_eq "example run: files shown in the editor" "$(cat "$scratch/editor.log" 2>/dev/null | tr '\n' ' ')" \
+  "dados.dat saida1.dat "
+for n in 2 3 4 5 6 7 8; do
+  is_png "$example/saida$n.png" || fail "example run: wgnuplot left no PNG of saida$n.dat"
+done
+rm -f "$example"/*.png
+out=$("$src/scripts/render-plots" "$example" 2>&1)
+expect_eq "render-plots on the example run: status ($out)" "$?" 0
+for n in 2 3 4 5 6 7 8; do
+  is_png "$example/saida$n.png" || fail "render-plots on the example run: saida$n.png"
+done
+finish
