@@ -4,6 +4,10 @@
 
 #include "run_error.h"
 
+#if defined(__linux__)
+#include <sys/sysinfo.h>
+#endif
+
 std::int32_t npontos = 0;
 double tinicio = 0.0;
 double tfinal = 0.0;
@@ -67,7 +71,25 @@ const Named kTables[] = {{"g", &g, 7},  {"gama", &gama, 6}, {"h", &h, 7},       
 
 }  // namespace
 
+std::int64_t table_bytes(std::int32_t points) {
+  // 47 doubles a point: temp, four tables of seven species and three of six gases.
+  return points > 0 ? std::int64_t{47} * static_cast<std::int64_t>(sizeof(double)) * points : 0;
+}
+
 void create_tables() {
+#if defined(__linux__)
+  // The kernel grants storage lazily: tables larger than the machine's memory and swap together
+  // would be handed out here and the process killed while the calculation fills them. Refuse them
+  // now, as a refused allocation, so that the run ends with its report instead.
+  struct sysinfo info {};
+  if (sysinfo(&info) == 0) {
+    const auto unit = static_cast<std::int64_t>(info.mem_unit);
+    const auto memory = (static_cast<std::int64_t>(info.totalram) +
+                         static_cast<std::int64_t>(info.totalswap)) * unit;
+    if (table_bytes(npontos) > memory)
+      throw RunError('F', 6772, Op::storage, "not enough memory for the property tables");
+  }
+#endif
   for (const Named& t : kTables) {
     t.table->create(t.species, npontos);
     if (table_hook != nullptr) table_hook(t.name, true);

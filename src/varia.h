@@ -70,6 +70,8 @@ extern Table s;     ///< entropy, (species 1..7, point) [J/(kg.K)]
 extern Table temp;  ///< temperature, (point) [K]
 extern Table cp;    ///< specific heat at constant pressure, (species 1..7, point) [J/(kg.K)]
 
+/// The storage of the eight tables for a number of points [bytes].
+std::int64_t table_bytes(std::int32_t points);
 /// Creates g, gama, h, k, mi, s, temp, cp for npontos points, in that order. Throws RunError F6772.
 void create_tables();
 /// Releases the eight tables in the order of their creation.

@@ -1,0 +1,254 @@
+#include "support/run_support.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+extern char** environ;
+
+namespace run_support {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+fs::path make_temp_root() {
+  std::string pattern = (fs::temp_directory_path() / "zelcor-run-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+  return pattern;
+}
+
+void write_file(const fs::path& file, std::string_view text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+// Reads both pipes until the child has closed them, so that neither can fill up and stall it.
+void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err};
+  int open_fds = 2;
+  char buffer[4096];
+  while (open_fds > 0) {
+    if (poll(fds, 2, -1) == -1) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_fds;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+RunDir::RunDir() : root_(make_temp_root()) {
+  fs::create_directory(root_ / "work");
+  fs::create_directory(root_ / "bin");
+  fs::create_directory(root_ / "empty");
+  set_stand_in("notepad", {});
+  set_stand_in("wgnuplot", {});
+}
+
+RunDir::~RunDir() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+fs::path RunDir::path(const std::string& name) const {
+  return name.empty() ? root_ / "work" : root_ / "work" / name;
+}
+
+fs::path RunDir::empty_bin() const {
+  return root_ / "empty";
+}
+
+void RunDir::set_stand_in(const std::string& program, const StandIn& behaviour) const {
+  // One log line per call, written as the call ends: "start end program args".
+  std::ostringstream script;
+  script << "#!/bin/sh\n"
+         << "start=$(date +%s%N)\n"
+         << behaviour.hook << "\n";
+  if (!behaviour.pause.empty()) script << "sleep " << behaviour.pause << "\n";
+  script << "printf '%s %s %s\\n' \"$start\" \"$(date +%s%N)\" \"" << program << "${*:+ $*}\" >> '"
+         << (root_ / "calls.log").string() << "'\n";
+  const fs::path file = root_ / "bin" / program;
+  write_file(file, script.str());
+  fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+void RunDir::write(const std::string& name, std::string_view text) const {
+  write_file(path(name), text);
+}
+
+void RunDir::copy_in(const fs::path& source, const std::string& name) const {
+  fs::copy_file(source, path(name.empty() ? source.filename().string() : name),
+                fs::copy_options::overwrite_existing);
+}
+
+std::string RunDir::read(const std::string& name) const {
+  std::ifstream in(path(name), std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "no file " << name << " in the working directory";
+    return "";
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool RunDir::exists(const std::string& name) const {
+  return fs::exists(path(name));
+}
+
+std::vector<std::string> RunDir::files() const {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<Call> RunDir::calls() const {
+  std::vector<Call> result;
+  std::ifstream log(root_ / "calls.log");
+  std::string line;
+  while (std::getline(log, line)) {
+    std::istringstream fields(line);
+    Call c;
+    fields >> c.start_ns >> c.end_ns;
+    fields.get();  // the blank before the command
+    std::getline(fields, c.command);
+    result.push_back(c);
+  }
+  return result;
+}
+
+std::vector<std::string> RunDir::commands() const {
+  std::vector<std::string> result;
+  for (const Call& c : calls()) result.push_back(c.command);
+  return result;
+}
+
+RunResult RunDir::run(const Limits& limits, const std::optional<std::string>& path) const {
+  // Everything the child needs is made before the fork: after it, in the child, only
+  // async-signal-safe calls are allowed (the test process may have threads).
+  const std::string exe = ZELCOR_EXE;
+  const std::string work = (root_ / "work").string();
+  const char* test_path = std::getenv("PATH");
+  std::vector<std::string> env_text;
+  std::string asan_options = "allocator_may_return_null=1";
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    if (entry.starts_with("PATH=")) continue;
+    if (kAddressSanitizer && entry.starts_with("ASAN_OPTIONS=")) {
+      asan_options = std::string(entry.substr(13)) + ":" + asan_options;
+      continue;
+    }
+    env_text.emplace_back(entry);
+  }
+  env_text.push_back(
+      "PATH=" + (path ? *path
+                      : (root_ / "bin").string() +
+                            (test_path != nullptr ? std::string(":") + test_path : std::string())));
+  if (kAddressSanitizer) {
+    // A failed allocation must reach the program as a null result, as it does without the
+    // sanitizer, and the sanitizer's allocator stands in for RLIMIT_AS.
+    if (limits.address_space != 0)
+      asan_options += ":max_allocation_size_mb=" +
+                      std::to_string(std::max<std::uint64_t>(1, limits.address_space >> 20));
+    env_text.push_back("ASAN_OPTIONS=" + asan_options);
+  }
+  std::vector<char*> envp;
+  for (std::string& s : env_text) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string arg0 = exe;
+  char* argv[] = {arg0.data(), nullptr};
+
+  int out_pipe[2];
+  int err_pipe[2];
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+    throw std::system_error(errno, std::generic_category(), "pipe");
+
+  const pid_t pid = fork();
+  if (pid == -1) throw std::system_error(errno, std::generic_category(), "fork");
+  if (pid == 0) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (limits.file_size != 0) {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigaction(SIGXFSZ, &ignore, nullptr);
+      const rlimit fsize{limits.file_size, limits.file_size};
+      if (setrlimit(RLIMIT_FSIZE, &fsize) != 0) _exit(126);
+    }
+    if (limits.address_space != 0 && !kAddressSanitizer) {
+      const rlimit as{limits.address_space, limits.address_space};
+      if (setrlimit(RLIMIT_AS, &as) != 0) _exit(126);
+    }
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (in == -1 || chdir(work.c_str()) != 0) _exit(126);
+    // dup2 onto itself would keep the close-on-exec flag: clear it instead.
+    const auto give = [](int fd, int target) {
+      if (fd == target) return fcntl(fd, F_SETFD, 0) != -1;
+      return dup2(fd, target) != -1;
+    };
+    if (!give(in, STDIN_FILENO) || !give(out_pipe[1], STDOUT_FILENO) ||
+        !give(err_pipe[1], STDERR_FILENO))
+      _exit(126);
+    execve(exe.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  RunResult result;
+  drain(out_pipe[0], err_pipe[0], result.out, result.err);
+  int status = 0;
+  while (waitpid(pid, &status, 0) == -1) {
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  return result;
+}
+
+fs::path data_file(const std::string& name) {
+  return fs::path(ZELCOR_SOURCE_DIR) / "tests" / "data" / name;
+}
+
+}  // namespace run_support

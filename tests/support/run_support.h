@@ -1,0 +1,103 @@
+#pragma once
+// Whole runs of the zelcor executable for tests: a fresh working directory, stand-in "notepad"
+// and "wgnuplot" programs first on PATH that log each call, and the run's status and output.
+//
+//   RunDir dir;                                   // empty working directory, stand-ins ready
+//   dir.write("dados.dat", "3\n300.0\n1000.0\n");
+//   dir.copy_in(data_file("reports/zelcor1.dat"));  // tests/data/reports/zelcor1.dat
+//   RunResult r = dir.run();
+//   EXPECT_EQ(r.exit_code, 0);
+//   EXPECT_EQ(dir.commands(), (std::vector<std::string>{"notepad dados.dat", ...}));
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace run_support {
+
+/// What a stand-in program does when it is called, besides logging the call.
+struct StandIn {
+  /// Shell commands run by /bin/sh in the run's working directory before the call ends, e.g.
+  /// "printf '2\\n300.0\\n400.0\\n' > dados.dat" for an editor that saves new run parameters.
+  std::string hook = "";
+  /// Seconds the call lasts (the argument of sleep), so that a caller that does not wait for it
+  /// would start the next command while it still runs; "" (the default) for no pause.
+  std::string pause = "";
+};
+
+/// One logged call of a stand-in: the command as the program saw it ("notepad dados.dat") and
+/// when it started and ended, in nanoseconds of the system clock.
+struct Call {
+  std::string command;
+  std::int64_t start_ns = 0;
+  std::int64_t end_ns = 0;
+};
+
+/// Limits set in the child before it starts the program; 0 leaves a limit as it is.
+struct Limits {
+  /// RLIMIT_AS in bytes. In a build with AddressSanitizer (which cannot run under RLIMIT_AS) the
+  /// limit is given to the sanitizer's allocator instead, as its largest allocation.
+  std::uint64_t address_space = 0;
+  /// RLIMIT_FSIZE in bytes. SIGXFSZ is ignored in the child, so a write past the limit fails
+  /// with EFBIG instead of killing the program.
+  std::uint64_t file_size = 0;
+};
+
+/// How a run ended: exit_code is the status of a normal end (-1 when killed), signal the signal
+/// that killed it (0 when it ended normally); out and err are everything it wrote there.
+struct RunResult {
+  int exit_code = -1;
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+/// A fresh, empty working directory under the system temp dir, with a bin dir of stand-ins and a
+/// log beside it (not in it). Everything is removed when the object goes.
+class RunDir {
+ public:
+  /// Makes the directory and the stand-ins "notepad" and "wgnuplot", with default behaviour.
+  RunDir();
+  ~RunDir();
+  RunDir(const RunDir&) = delete;
+  RunDir& operator=(const RunDir&) = delete;
+
+  /// The working directory, or a file in it.
+  std::filesystem::path path(const std::string& name = "") const;
+  /// A directory that holds no program at all, for a PATH on which nothing is found.
+  std::filesystem::path empty_bin() const;
+
+  /// Replaces the behaviour of the stand-in `program` ("notepad" or "wgnuplot", or a new name).
+  void set_stand_in(const std::string& program, const StandIn& behaviour) const;
+
+  /// Writes `text` to a file of the working directory, byte for byte (no line-end translation).
+  void write(const std::string& name, std::string_view text) const;
+  /// Copies a file into the working directory, under its own name or under `name`.
+  void copy_in(const std::filesystem::path& source, const std::string& name = "") const;
+  /// The whole contents of a file of the working directory; fails the test when it is missing.
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  /// Every file name in the working directory, sorted.
+  std::vector<std::string> files() const;
+
+  /// The calls of the stand-ins so far, in the order they ended.
+  std::vector<Call> calls() const;
+  /// The commands of calls(), e.g. {"notepad dados.dat", "notepad saida1.dat", ...}.
+  std::vector<std::string> commands() const;
+
+  /// Runs the zelcor executable in the working directory and waits for it: standard input from
+  /// /dev/null, standard output and error captured, the environment of the test with PATH set to
+  /// `path` (by default the stand-ins' bin dir, then the test's own PATH).
+  RunResult run(const Limits& limits = {}, const std::optional<std::string>& path = {}) const;
+
+ private:
+  std::filesystem::path root_;  // holds work/, bin/, empty/, the log and the captured output
+};
+
+/// A file of tests/data in the source tree.
+std::filesystem::path data_file(const std::string& name);
+
+}  // namespace run_support

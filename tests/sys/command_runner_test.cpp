@@ -1,0 +1,147 @@
+#include "sys/command_runner.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/run_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using run_support::RunDir;
+
+// An interpreter that writes the arguments it was given, each followed by '|', to a file.
+fs::path recorder(const RunDir& dir) {
+  const fs::path program = dir.path("recorder");
+  dir.write("recorder",
+            "#!/bin/sh\nprintf '%s|' \"$@\" > '" + dir.path("arguments").string() + "'\n");
+  fs::permissions(program, fs::perms::owner_all);
+  return program;
+}
+
+struct TextCase {
+  const char* what;
+  const char* text;
+  std::size_t length;
+  const char* arguments;  // as the interpreter received them; nullptr: it was not started
+};
+
+// clang-format off
+constexpr TextCase kTexts[] = {
+    {"whole text",            "notepad dados.dat",  17, "-c|notepad dados.dat|"},
+    {"end blanks dropped",    "notepad dados.dat  ", 19, "-c|notepad dados.dat|"},
+    {"inner, leading kept",   "  a  b   ",           9, "-c|  a  b|"},
+    {"first length only",     "abc; rm -rf x",       3, "-c|abc|"},
+    {"blanks cut from the first length", "ab  cd", 4, "-c|ab|"},
+    {"length 0",              "abc",                 0, nullptr},
+    {"only blanks",           "     ",               5, nullptr},
+};
+// clang-format on
+
+TEST(CommandRunner, PassesTheTextWithoutEndBlanksAndRunsNothingForAnEmptyOne) {
+  for (const TextCase& c : kTexts) {
+    SCOPED_TRACE(c.what);
+    RunDir dir;
+    const std::string interpreter = recorder(dir).string();
+    EXPECT_EQ(sys::run_command_with(interpreter.c_str(), c.text, c.length), 1);
+    if (c.arguments == nullptr) {
+      EXPECT_FALSE(dir.exists("arguments"));
+      continue;
+    }
+    EXPECT_EQ(dir.read("arguments"), c.arguments);
+  }
+  EXPECT_EQ(sys::run_command(nullptr, 0), 1);
+}
+
+TEST(CommandRunner, TheShellSeesExactlyTheTextLessItsEndBlanks) {
+  // A blank after the final backslash would make the word "a "; without it the backslash
+  // stands for itself.
+  RunDir dir;
+  const std::string text = "printf '%s|' > '" + dir.path("out").string() + "' a\\   ";
+  EXPECT_EQ(sys::run_command(text.c_str(), text.size()), 1);
+  EXPECT_EQ(dir.read("out"), "a\\|");
+}
+
+TEST(CommandRunner, ReturnsOnlyWhenTheShellHasEnded) {
+  RunDir dir;
+  const std::string text = "sleep 0.3; echo done > '" + dir.path("late").string() + "'";
+  EXPECT_EQ(sys::run_command(text.c_str(), text.size()), 1);
+  EXPECT_EQ(dir.read("late"), "done\n");
+}
+
+TEST(CommandRunner, GivesOneWhateverTheShellsStatus) {
+  // clang-format off
+  const char* const kFailing[] = {
+      "zelcor-no-such-program dados.dat",  // the shell reports it missing: status 127
+      "exit 255",
+      "kill -KILL $$",                     // the shell itself killed
+  };
+  // clang-format on
+  for (const char* text : kFailing) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(sys::run_command(text, std::strlen(text)), 1);
+  }
+}
+
+TEST(CommandRunner, GivesZeroWhenTheInterpreterCannotBeStarted) {
+  RunDir dir;
+  dir.write("not-executable", "#!/bin/sh\n");  // no execute bit: even root may not run it
+  fs::permissions(dir.path("not-executable"), fs::perms::owner_read | fs::perms::owner_write);
+  const std::string kInterpreters[] = {"/nonexistent/sh", dir.path().string(),
+                                       dir.path("not-executable").string()};
+  for (const std::string& interpreter : kInterpreters) {
+    SCOPED_TRACE(interpreter);
+    const std::string text = "echo ran > '" + dir.path("ran").string() + "'";
+    EXPECT_EQ(sys::run_command_with(interpreter.c_str(), text.c_str(), text.size()), 0);
+    EXPECT_FALSE(dir.exists("ran"));
+  }
+}
+
+std::atomic<int> interruptions{0};
+void count_interruption(int) {
+  ++interruptions;
+}
+
+TEST(CommandRunner, AWaitInterruptedByASignalIsResumed) {
+  // No SA_RESTART: the signal makes the wait fail with EINTR, and the runner must wait again.
+  struct sigaction handler {};
+  struct sigaction previous {};
+  handler.sa_handler = count_interruption;
+  sigemptyset(&handler.sa_mask);
+  handler.sa_flags = 0;
+  ASSERT_EQ(sigaction(SIGUSR1, &handler, &previous), 0);
+  interruptions = 0;
+
+  RunDir dir;
+  const std::string text = "sleep 0.4; echo done > '" + dir.path("late").string() + "'";
+  const pthread_t waiting = pthread_self();
+  std::thread interrupter([waiting] {
+    for (int i = 0; i < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      pthread_kill(waiting, SIGUSR1);
+    }
+  });
+  const std::int32_t result = sys::run_command(text.c_str(), text.size());
+  interrupter.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+
+  EXPECT_EQ(result, 1);
+  EXPECT_GE(interruptions.load(), 1);
+  EXPECT_EQ(dir.read("late"), "done\n");
+  // The shell was waited for to its end, so no child of ours is left to reap.
+  int status = 0;
+  EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+}
+
+}  // namespace
