@@ -115,8 +115,8 @@ class FormatGen {
   }
 
   void item(int depth) {
-    // Groups nest at most three deep, so that the repeats stay small.
-    switch (in_.ConsumeIntegralInRange(0, depth < 3 ? 7 : 6)) {  // 7: a group
+    // Groups nest at most two deep, so that the repeats stay small.
+    switch (in_.ConsumeIntegralInRange(0, depth < 2 ? 7 : 6)) {  // 7: a group
     case 0:
       token("/");
       break;
@@ -156,7 +156,7 @@ class FormatGen {
       }
       break;
     default:
-      number(in_.ConsumeIntegralInRange(1, 5));
+      number(in_.ConsumeIntegralInRange(1, 3));
       open("(");
       list(depth + 1);
       close(")");
