@@ -30,6 +30,13 @@ constexpr std::array<std::uint64_t, 17> kHalfUp = [] {
   return t;
 }();
 
+// Ten times that threshold, for a value scaled one digit too far: floor(10 t 2^64).
+constexpr std::array<U128, 17> kHalfUpTen = [] {
+  std::array<U128, 17> t{};
+  for (int m = 1; m <= 16; ++m) t[m] = (U128{5} << 64) + (U128{5} << 64) / kPow10[17 - m];
+  return t;
+}();
+
 // Powers of ten 10^q, kQMin <= q <= kQMax, as 128-bit mantissas with their top bit set, rounded
 // down: 10^q = (hi 2^64 + lo) 2^exp2 (1 + r), 0 <= r < 2^-127. They cover every scaling that a
 // double (about 10^-324 to 10^308) needs to reach up to 16 digits before the point.
@@ -209,6 +216,40 @@ namespace {
   return false;
 }
 
+// The common case, 1 <= m <= 9, with one 64-bit multiply. The exponent is first taken as x0 from
+// the binary exponent; the true one is x0 or x0 + 1, and both roundings are formed and the one
+// that fits chosen without a branch (which way it goes depends on the digits). Y, the value
+// scaled to m digits before the point for x0, is kept with 64 bits after the point and is at
+// most 2^35 + 1 units of 2^-64 below the truth (the power of ten cut to 64 bits: relative error
+// below 2^-63, Y below 2^34). Sums closer than 2^36 units below an integer, and anything out of
+// the expected ranges, go to the 128-bit path.
+[[gnu::always_inline]] inline bool small_digits(double value, int m, Digits& out) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  if (biased == 0) return false;  // subnormal: the 128-bit path
+  const std::uint64_t mant = (bits << 11) | (std::uint64_t{1} << 63);
+  const int e2 = biased - 1086;  // value = mant 2^e2
+  const int x0 = (((e2 + 63) * 78913) >> 18) + 1;
+  const int q = m - x0;
+  if (q < kQMin || q > kQMax) return false;
+  const Pow10& p = pow10(q);
+  const int sh = -(e2 + p.exp2 + 128);
+  if (sh < 1 || sh > 63) return false;
+  const U128 y = (U128{mant} * p.hi) >> sh;
+  const std::size_t mi = static_cast<std::size_t>(m);
+  const bool big = static_cast<std::uint64_t>(y >> 64) >= kPow10[mi];  // the exponent is x0 + 1
+  const U128 za = y + kHalfUp[mi];
+  const U128 zb = y + kHalfUpTen[mi];  // floor((Y + 10 t) / 10) rounds Y / 10
+  const U128 z = big ? zb : za;
+  const std::uint64_t whole = static_cast<std::uint64_t>(z >> 64);
+  const std::uint64_t r = big ? whole / 10 : whole;
+  if (static_cast<std::uint64_t>(z) > ~std::uint64_t{0} - (std::uint64_t{1} << 36)) return false;
+  if (r < kPow10[mi - 1] || r > kPow10[mi]) return false;
+  const int x = x0 + static_cast<int>(big);
+  out = r == kPow10[mi] ? Digits{kPow10[mi - 1], x + 1} : Digits{r, x};
+  return true;
+}
+
 constexpr char kTwoDigits[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -232,7 +273,7 @@ inline void put_digits(char* end, std::uint64_t v, int count) {
 }
 
 // w blanks, eight at a time where the field is that wide; the text then goes over them.
-inline void blanks(char* out, int w) {
+[[gnu::always_inline]] inline void blanks(char* out, int w) {
   static constexpr char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   if (w < 8) {
     for (int i = 0; i < w; ++i) out[i] = ' ';
@@ -263,16 +304,60 @@ void not_finite(char* out, double value, int w) {
   std::memset(out + len, '.', static_cast<std::size_t>(w - len));
 }
 
+// n < 10^8 as eight ASCII digits, the first in the lowest byte: two 4-digit halves in 32-bit
+// lanes, split into 2-digit and then 1-digit lanes by multiplies that divide exactly in range.
+[[gnu::always_inline]] inline std::uint64_t eight_digits(std::uint32_t n) {
+  const std::uint64_t hi = (std::uint64_t{n} * 0xD1B71759u) >> 45;  // n / 10^4 (a divide, else)
+  std::uint64_t x = hi | ((n - hi * 10000) << 32);
+  std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007Full;  // lane / 100, lane < 10^4
+  x = q | ((x - q * 100) << 16);
+  q = ((x * 103) >> 10) & 0x000F000F000F000Full;  // lane / 10, lane < 100
+  x = q | ((x - q * 10) << 8);
+  return x | 0x3030303030303030ull;
+}
+
+// The fields of the reports, scale factor 1 with 4 to 8 digits shown, laid out without loops:
+// the digits stored as one word, the exponent over the digits past the last shown. False for
+// what the general path must do (zero, subnormal, not finite, too narrow, a rare rounding).
+[[gnu::always_inline]] inline bool render_scale_1(char* out, double value, int w, int d) {
+  const int m = d + 1;
+  Digits dg;
+  if (!(value != 0 && std::isfinite(value) && small_digits(std::fabs(value), m, dg))) return false;
+  const int negative = value < 0 ? 1 : 0;
+  const int len = negative + m + 5;
+  if (len > w) return false;
+  const int e = dg.x - 1;
+  const int mag = e < 0 ? -e : e;
+  blanks(out, w);
+  char* p = out + (w - len);
+  p[0] = '-';
+  p += negative;
+  const std::uint64_t digits =
+      eight_digits(static_cast<std::uint32_t>(dg.value * kPow10[static_cast<std::size_t>(8 - m)]));
+  std::memcpy(p + 1, &digits, 8);  // within the field: m + 5 >= 9 columns from p
+  p[0] = static_cast<char>(digits & 0xff);
+  p[1] = '.';
+  p += m + 1;
+  p[0] = mag <= 99 ? 'E' : (e < 0 ? '-' : '+');
+  p[1] = mag <= 99 ? (e < 0 ? '-' : '+') : static_cast<char>('0' + mag / 100);
+  std::memcpy(p + 2, kTwoDigits + 2 * (mag % 100), 2);
+  return true;
+}
+
 }  // namespace
 
 Digits e_digits(double value, int m) {
   assert(value > 0 && std::isfinite(value) && m >= 0 && m <= 16 && "positive finite, 0..16 digits");
   Digits d;
+  if (m > 0 && m <= 9 && small_digits(value, m, d)) return d;
   if (m > 0 && fast_digits(value, m, d)) return d;
   return e_digits_exact(value, m);
 }
 
-void render_e_into(char* out, double value, int w, int d, int k) {
+namespace {
+
+// Every field: zero, not finite, any scale factor and width, the rare roundings.
+[[gnu::noinline]] void render_e_general(char* out, double value, int w, int d, int k) {
   if (!std::isfinite(value)) return not_finite(out, value, w);
   const int n = k > 0 ? d + 1 : d + k;  // digits shown
   if (k > d + 1 || n < 0) return stars(out, w);
@@ -314,6 +399,18 @@ void render_e_into(char* out, double value, int w, int d, int k) {
     p[1] = static_cast<char>('0' + mag / 100);
   }
   std::memcpy(p + 2, kTwoDigits + 2 * (mag % 100), 2);
+}
+
+}  // namespace
+
+void render_e_into(char* out, double value, int w, int d, int k) {
+  if (k == 1) {
+    // The report fields, each with its widths known to the compiler.
+    if (w == 13 && d == 5 && render_scale_1(out, value, 13, 5)) return;
+    if (w == 12 && d == 4 && render_scale_1(out, value, 12, 4)) return;
+    if (d >= 3 && d <= 7 && render_scale_1(out, value, w, d)) return;
+  }
+  render_e_general(out, value, w, d, k);
 }
 
 std::string render_e(double value, int w, int d, int k) {

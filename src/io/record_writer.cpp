@@ -48,6 +48,9 @@ struct Format::Parsed {
     Kind kind;
     int a = 0;  // skip n, tab n, scale k, field w, text offset, group repeat, close: its open node
     int b = 0;  // field d, text length, open: its close node
+    // open: the group holds nothing but one exponent field, after a scale factor (2) or not
+    // (1), as the table lines do; the walk then runs its repeats without visiting the nodes.
+    int fields = 0;
   };
   std::vector<Node> nodes;  // the items in order, groups as open/close pairs, then one end
   std::string texts;        // the literal texts, one after another
@@ -87,7 +90,12 @@ class Parser {
         if (open_.empty()) break;  // the balancing ")": what follows is ignored
         const int o = open_.back();
         open_.pop_back();
-        f_.nodes[static_cast<std::size_t>(o)].b = size();
+        Parsed::Node& group = f_.nodes[static_cast<std::size_t>(o)];
+        group.b = size();
+        const int body = size() - o - 1;
+        const auto kind_at = [&](int i) { return f_.nodes[static_cast<std::size_t>(o + i)].kind; };
+        if (body == 1 && kind_at(1) == Kind::e_field) group.fields = 1;
+        if (body == 2 && kind_at(1) == Kind::scale && kind_at(2) == Kind::e_field) group.fields = 2;
         push(Kind::close, o);
         expect = Expect::separator;
         comma_optional = false;
@@ -421,6 +429,25 @@ void RecordWriter::write(const Format& format, std::initializer_list<Item> items
       break;
     }
     case Kind::open:
+      if (node.fields != 0) {
+        // r(kP,Ew.d) or r(Ew.d): the same walk as node by node, in one loop.
+        const Parsed::Node& field = f.nodes[pc + static_cast<std::size_t>(node.fields)];
+        const std::size_t w = static_cast<std::size_t>(field.a);
+        for (int r = 0; r < node.a; ++r) {
+          if (node.fields == 2) scale = f.nodes[pc + 1].a;
+          if (item == last) {
+            walking = false;
+            break;
+          }
+          const double* value = std::get_if<double>(item);
+          if (value == nullptr)
+            s.fail_request(kIntegerForExponent, "an integer for an exponent field");
+          render_e_into(s.columns(col, w), *value, field.a, field.b, scale);
+          ++item;
+        }
+        pc = static_cast<std::size_t>(node.b) + 1;
+        break;
+      }
       s.counts[pc] = node.a;
       ++pc;
       break;
