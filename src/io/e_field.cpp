@@ -216,40 +216,73 @@ namespace {
   return false;
 }
 
-// The common case, 1 <= m <= 9, with one 64-bit multiply. The exponent is first taken as x0 from
-// the binary exponent; the true one is x0 or x0 + 1, and both roundings are formed and the one
-// that fits chosen without a branch (which way it goes depends on the digits). Y, the value
-// scaled to m digits before the point for x0, is kept with 64 bits after the point and is at
-// most 2^35 + 1 units of 2^-64 below the truth (the power of ten cut to 64 bits: relative error
-// below 2^-63, Y below 2^34). Sums closer than 2^36 units below an integer, and anything out of
-// the expected ranges, go to the 128-bit path.
+// Powers of ten 10^q, |q| <= kQDouble, as the nearest doubles, made from the 128-bit table: its
+// entries are exact for 0 <= q <= 55 (5^55 fits 128 bits) and a little below the truth
+// otherwise, so that a remainder of exactly one half below them is a tie only when exact.
+constexpr int kQDouble = 300;
+constexpr std::array<double, 2 * kQDouble + 1> kPow10Double = [] {
+  std::array<double, 2 * kQDouble + 1> t{};
+  for (int q = -kQDouble; q <= kQDouble; ++q) {
+    const Pow10& p = pow10(q);
+    std::uint64_t mant = p.hi >> 11;
+    const std::uint64_t rest = p.hi & 0x7ff;
+    const bool exact = q >= 0 && q <= 55 && p.lo == 0;
+    if (rest > 0x400 || (rest == 0x400 && (!exact || p.lo != 0 || (mant & 1) != 0))) ++mant;
+    int exp2 = p.exp2 + 64 + 11;  // 10^q = mant 2^exp2
+    if (mant >> 53) {
+      mant >>= 1;
+      ++exp2;
+    }
+    const std::uint64_t biased = static_cast<std::uint64_t>(exp2 + 52 + 1023);
+    t[static_cast<std::size_t>(q + kQDouble)] =
+        std::bit_cast<double>((biased << 52) | (mant & ((std::uint64_t{1} << 52) - 1)));
+  }
+  return t;
+}();
+
+constexpr std::array<double, 10> kPow10Small = {1e0, 1e1, 1e2, 1e3, 1e4,
+                                                1e5, 1e6, 1e7, 1e8, 1e9};
+
+// The two roundings in one, on Y, the value scaled to m digits before the point: the digits are
+// floor(Y + 1/2 + 10^(m-17)/2), so Y rounds up when its fraction reaches 1/2 - 10^(m-17)/2.
+constexpr std::array<double, 10> kRoundUpAt = [] {
+  std::array<double, 10> t{};
+  double scale = 1e-17;
+  for (int m = 0; m <= 9; ++m, scale *= 10) t[static_cast<std::size_t>(m)] = 0.5 - scale / 2;
+  return t;
+}();
+
+// The common case, 1 <= m <= 9, in double arithmetic. Y = value x 10^(m - 1 - e) as a double is
+// within 2 units of its last place (2^-52 Y) of the truth: the power is the nearest double and
+// the product is rounded once. Its integer part and fraction are then exact, and the digits
+// follow unless the fraction lies within that error of the rounding point, which takes the
+// exact path (about 10^-15 x 10^m of all values). An exponent estimate one too low is caught
+// by Y reaching 10^m; near the ends of a decade the error cannot change the rounded digits, since
+// there the value rounds to the same power of ten from either side.
 [[gnu::always_inline]] inline bool small_digits(double value, int m, Digits& out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  if (biased == 0) return false;  // subnormal: the 128-bit path
-  const std::uint64_t mant = (bits << 11) | (std::uint64_t{1} << 63);
-  const int e2 = biased - 1086;  // value = mant 2^e2
-  const int x0 = (((e2 + 63) * 78913) >> 18) + 1;
-  const int q = m - x0;
-  if (q < kQMin || q > kQMax) return false;
-  const Pow10& p = pow10(q);
-  const int sh = -(e2 + p.exp2 + 128);
-  if (sh < 1 || sh > 63) return false;
-  const U128 y = (U128{mant} * p.hi) >> sh;
+  const int biased = static_cast<int>(bits >> 52);  // value > 0: no sign bit
+  if (biased == 0) return false;                     // subnormal: the 128-bit path
+  int e = ((biased - 1023) * 78913) >> 18;           // floor(log10 2^E) <= log10 value
   const std::size_t mi = static_cast<std::size_t>(m);
-  const bool big = static_cast<std::uint64_t>(y >> 64) >= kPow10[mi];  // the exponent is x0 + 1
-  const U128 za = y + kHalfUp[mi];
-  const U128 zb = y + kHalfUpTen[mi];  // floor((Y + 10 t) / 10) rounds Y / 10
-  // Picked by masks: the compiler turns a conditional here into a jump, mispredicted often.
-  const std::uint64_t pick = 0 - static_cast<std::uint64_t>(big);
-  const auto select = [pick](std::uint64_t a, std::uint64_t b) { return a ^ ((a ^ b) & pick); };
-  const std::uint64_t r =
-      select(static_cast<std::uint64_t>(za >> 64), static_cast<std::uint64_t>(zb >> 64) / 10);
-  const std::uint64_t frac = select(static_cast<std::uint64_t>(za), static_cast<std::uint64_t>(zb));
-  if (frac > ~std::uint64_t{0} - (std::uint64_t{1} << 36)) return false;
-  if (r < kPow10[mi - 1] || r > kPow10[mi]) return false;
-  const int x = x0 + static_cast<int>(big);
-  out = r == kPow10[mi] ? Digits{kPow10[mi - 1], x + 1} : Digits{r, x};
+  int q = m - 1 - e;
+  if (q < 1 - kQDouble || q > kQDouble) return false;
+  double y = value * kPow10Double[static_cast<std::size_t>(q + kQDouble)];
+  if (y >= kPow10Small[mi]) {
+    ++e;
+    --q;
+    y = value * kPow10Double[static_cast<std::size_t>(q + kQDouble)];
+  }
+  if (!(y < kPow10Small[mi])) return false;
+  const std::uint64_t whole = static_cast<std::uint64_t>(y);
+  const double fraction = y - static_cast<double>(whole);
+  const double from_rounding_point = fraction - kRoundUpAt[mi];
+  const double error = kPow10Small[mi] * 4.5e-16;
+  if (from_rounding_point < error && from_rounding_point > -error) return false;
+  const std::uint64_t r = whole + static_cast<std::uint64_t>(from_rounding_point > 0);
+  const std::uint64_t top = static_cast<std::uint64_t>(kPow10Small[mi]);
+  if (r < top / 10) return false;  // cannot happen: the estimate is never too high
+  out = r == top ? Digits{top / 10, e + 2} : Digits{r, e + 1};
   return true;
 }
 
