@@ -240,8 +240,7 @@ constexpr std::array<double, 2 * kQDouble + 1> kPow10Double = [] {
   return t;
 }();
 
-constexpr std::array<double, 10> kPow10Small = {1e0, 1e1, 1e2, 1e3, 1e4,
-                                                1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr std::array<double, 10> kPow10Small = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
 // The two roundings in one, on Y, the value scaled to m digits before the point: the digits are
 // floor(Y + 1/2 + 10^(m-17)/2), so Y rounds up when its fraction reaches 1/2 - 10^(m-17)/2.
@@ -262,8 +261,8 @@ constexpr std::array<double, 10> kRoundUpAt = [] {
 [[gnu::always_inline]] inline bool small_digits(double value, int m, Digits& out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>(bits >> 52);  // value > 0: no sign bit
-  if (biased == 0) return false;                     // subnormal: the 128-bit path
-  int e = ((biased - 1023) * 78913) >> 18;           // floor(log10 2^E) <= log10 value
+  if (biased == 0) return false;                    // subnormal: the 128-bit path
+  int e = ((biased - 1023) * 78913) >> 18;          // floor(log10 2^E) <= log10 value
   const std::size_t mi = static_cast<std::size_t>(m);
   int q = m - 1 - e;
   if (q < 1 - kQDouble || q > kQDouble) return false;
