@@ -434,18 +434,19 @@ void RecordWriter::write(const Format& format, std::initializer_list<Item> items
         // r(kP,Ew.d) or r(Ew.d): the same walk as node by node, in one loop.
         const Parsed::Node& field = f.nodes[pc + static_cast<std::size_t>(node.fields)];
         const std::size_t w = static_cast<std::size_t>(field.a);
-        for (int r = 0; r < node.a; ++r) {
-          if (node.fields == 2) scale = f.nodes[pc + 1].a;
-          if (item == last) {
-            walking = false;
-            break;
-          }
+        if (node.fields == 2) scale = f.nodes[pc + 1].a;  // the same at every repetition
+        // The fields that have items, placed side by side: their columns are taken at once. No
+        // field, no columns: blanks pending before it are never placed.
+        const std::size_t fields =
+            std::min(static_cast<std::size_t>(node.a), static_cast<std::size_t>(last - item));
+        char* out = fields > 0 ? s.columns(col, w * fields) : nullptr;
+        for (std::size_t r = 0; r < fields; ++r, ++item, out += w) {
           const double* value = std::get_if<double>(item);
           if (value == nullptr)
             s.fail_request(kIntegerForExponent, "an integer for an exponent field");
-          render_e_into(s.columns(col, w), *value, field.a, field.b, scale);
-          ++item;
+          render_e_into(out, *value, field.a, field.b, scale);
         }
+        if (fields < static_cast<std::size_t>(node.a)) walking = false;  // the items ran out
         pc = static_cast<std::size_t>(node.b) + 1;
         break;
       }

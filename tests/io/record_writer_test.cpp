@@ -94,6 +94,8 @@ const Case kRecords[] = {
     {"(' a ''b'' ')",       {},                " a 'b' |"},
     {"('A',I3,'B',I3,'C',I3,'D')", {1, 2},     "A  1B  2C|"},         // runs out at the third field
     {"(I3)",                {},                "|"},
+    {"('A',5X,3(1P,E13.5))", {},               "A|"},                 // no field: blanks not placed
+    {"('A',2X,3(1P,E13.5))", {1.0},            "A    1.00000E+00|"},  // the group runs out
     {"()",                  {},                "|"},
     {"('A',2X,3X,'B')",     {},                "A     B|"},
     {"('ABCDE',T2,10X,'Z')", {},               "ABCDE      Z|"},
