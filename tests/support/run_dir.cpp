@@ -14,6 +14,27 @@ namespace run_support {
 
 namespace fs = std::filesystem;
 
+RunDir::RunDir() : root_(make_temp_root()) {
+  fs::create_directory(root_ / "work");
+  fs::create_directory(root_ / "bin");
+  fs::create_directory(root_ / "empty");
+  set_stand_in("notepad", {});
+  set_stand_in("wgnuplot", {});
+}
+
+RunDir::~RunDir() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+fs::path RunDir::path(const std::string& name) const {
+  return name.empty() ? root_ / "work" : root_ / "work" / name;
+}
+
+fs::path RunDir::empty_bin() const {
+  return root_ / "empty";
+}
+
 void write_file(const fs::path& file, std::string_view text) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -36,13 +36,6 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-fs::path make_temp_root() {
-  std::string pattern = (fs::temp_directory_path() / "zelcor-run-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr)
-    throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
-  return pattern;
-}
-
 // Reads both pipes until the child has closed them, so that neither can fill up and stall it.
 void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
@@ -70,25 +63,11 @@ void drain(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 }  // namespace
 
-RunDir::RunDir() : root_(make_temp_root()) {
-  fs::create_directory(root_ / "work");
-  fs::create_directory(root_ / "bin");
-  fs::create_directory(root_ / "empty");
-  set_stand_in("notepad", {});
-  set_stand_in("wgnuplot", {});
-}
-
-RunDir::~RunDir() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
-
-fs::path RunDir::path(const std::string& name) const {
-  return name.empty() ? root_ / "work" : root_ / "work" / name;
-}
-
-fs::path RunDir::empty_bin() const {
-  return root_ / "empty";
+fs::path make_temp_root() {
+  std::string pattern = (fs::temp_directory_path() / "zelcor-run-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+  return pattern;
 }
 
 void RunDir::set_stand_in(const std::string& program, const StandIn& behaviour) const {

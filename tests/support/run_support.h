@@ -101,6 +101,8 @@ class RunDir {
 /// A file of tests/data in the source tree.
 std::filesystem::path data_file(const std::string& name);
 
+/// A new, empty directory of its own under the system's temporary directory. Throws.
+std::filesystem::path make_temp_root();
 /// Writes text to file as it stands (binary). Throws std::runtime_error.
 void write_file(const std::filesystem::path& file, std::string_view text);
 

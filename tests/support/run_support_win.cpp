@@ -28,15 +28,6 @@ namespace fs = std::filesystem;
 // Far beyond any run: only a run that waits for someone (a box, a question) reaches it.
 constexpr std::uint32_t kLimitMs = 120000;
 
-fs::path make_temp_root() {
-  for (unsigned n = 0;; ++n) {
-    const fs::path root =
-        fs::temp_directory_path() /
-        ("zelcor-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n));
-    if (fs::create_directory(root)) return root;
-  }
-}
-
 bool is_path_entry(const char* entry) {
   const char name[] = "PATH=";
   for (int i = 0; i < 5; ++i)
@@ -46,25 +37,13 @@ bool is_path_entry(const char* entry) {
 
 }  // namespace
 
-RunDir::RunDir() : root_(make_temp_root()) {
-  fs::create_directory(root_ / "work");
-  fs::create_directory(root_ / "bin");
-  fs::create_directory(root_ / "empty");
-  set_stand_in("notepad", {});
-  set_stand_in("wgnuplot", {});
-}
-
-RunDir::~RunDir() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
-}
-
-fs::path RunDir::path(const std::string& name) const {
-  return name.empty() ? root_ / "work" : root_ / "work" / name;
-}
-
-fs::path RunDir::empty_bin() const {
-  return root_ / "empty";
+fs::path make_temp_root() {
+  for (unsigned n = 0;; ++n) {
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("zelcor-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n));
+    if (fs::create_directory(root)) return root;
+  }
 }
 
 void RunDir::set_stand_in(const std::string& program, const StandIn& behaviour) const {
