@@ -12,11 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "calculo.h"
-#include "coef.h"
-#include "dados.h"
-#include "escreve.h"
 #include "varia.h"
+#include "zelcor.h"
 
 namespace fs = std::filesystem;
 
@@ -48,12 +45,7 @@ class RunFolder {
 
 void whole_run() {
   reset_varia();
-  dados();
-  create_tables();
-  coef();
-  calculo();
-  escreve();
-  release_tables();
+  work();
 }
 
 std::vector<std::uintmax_t> report_sizes() {

@@ -10,13 +10,7 @@
 #include "sys/host.h"
 #include "varia.h"
 
-void zelcor() {
-  // Every result is kept and none is read: an editor or a plotter that is missing or fails does
-  // not stop the run.
-  [[maybe_unused]] std::int32_t status = 0;
-  [[maybe_unused]] std::int32_t end_status = 0;
-
-  status = sys::run_command("notepad dados.dat", 17);
+void work() {
   // The run parameters are read only now, after the editor has ended, and before the tables
   // exist, since npontos sizes them.
   dados();
@@ -25,6 +19,16 @@ void zelcor() {
   calculo();
   escreve();
   release_tables();
+}
+
+void zelcor() {
+  // Every result is kept and none is read: an editor or a plotter that is missing or fails does
+  // not stop the run.
+  [[maybe_unused]] std::int32_t status = 0;
+  [[maybe_unused]] std::int32_t end_status = 0;
+
+  status = sys::run_command("notepad dados.dat", 17);
+  work();
 
   status = sys::run_command("notepad saida1.dat", 18);
   status = sys::run_command("wgnuplot saida2.gnu", 19);

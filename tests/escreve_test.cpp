@@ -14,11 +14,9 @@
 #include <sstream>
 #include <string>
 
-#include "calculo.h"
-#include "coef.h"
-#include "dados.h"
 #include "run_error.h"
 #include "varia.h"
+#include "zelcor.h"
 
 namespace fs = std::filesystem;
 
@@ -57,15 +55,7 @@ class Reports : public ::testing::Test {
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
-  // The working steps of a run, without the editor and the plotter.
-  void run() {
-    dados();
-    create_tables();
-    coef();
-    calculo();
-    escreve();
-    release_tables();
-  }
+  void run() { work(); }
   static int lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   }
