@@ -1,10 +1,15 @@
 #include "escreve.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "checked.h"
 #include "io/cp1252.h"
 #include "io/record_writer.h"
+#include "run_error.h"
+#include "sys/blocks.h"
 #include "varia.h"
 
 namespace {
@@ -48,21 +53,65 @@ struct Pass {
   double (*molar)(int i, std::int32_t j);
 };
 
+// The points whose lines are rendered together, ahead of their writing: about 200 KB of each file.
+constexpr std::int64_t kBlockPoints = 2048;
+
+// One block's lines of both files, rendered into memory; the fault that ended them early, if any.
+struct Block {
+  io::RecordWriter section;
+  io::RecordWriter report;
+  std::optional<RunError> fault;
+};
+
+// Points first..last of one table: the section's line of a point, then the report's, as they
+// are written; a fault in a molar value stops the block after the section's line of its point.
+void render_block(Block& block, const Pass& pass, std::int64_t first, std::int64_t last,
+                  const io::Format& row8, const io::Format& row7) {
+  const Table& t = pass.table;
+  const auto& v = pass.molar;
+  try {
+    for (std::int64_t n = first; n <= last; ++n) {
+      const auto j = static_cast<std::int32_t>(n);
+      if (pass.liquid) {
+        block.section.write(row8, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j),
+                                   t(7, j)});
+      } else {
+        block.section.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
+      }
+      block.report.write(row7, {temp(j), v(1, j), v(2, j), v(3, j), v(4, j), v(5, j), v(6, j)});
+    }
+  } catch (const RunError& e) {
+    block.fault = e;
+  }
+}
+
 // One table: its section in saida1.dat and its own report, written alternately point by point.
+// Blocks of points are rendered side by side and written in their order, each block's section
+// lines before its report lines: the files get the same bytes as from one line after another,
+// and a fault leaves in each file what it would hold then.
 void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& row8,
                 const io::Format& row7) {
   saida1.write(io::Format(pass.heading), {});
   io::RecordWriter report(pass.report);
-  const Table& t = pass.table;
-  const auto& v = pass.molar;
-  for (std::int32_t j = 1; j <= npontos; ++j) {
-    if (pass.liquid) {
-      saida1.write(row8, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j), t(7, j)});
-    } else {
-      saida1.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
-    }
-    report.write(row7, {temp(j), v(1, j), v(2, j), v(3, j), v(4, j), v(5, j), v(6, j)});
-  }
+  const std::int64_t points = std::max<std::int64_t>(npontos, 0);
+  const std::int64_t blocks = (points + kBlockPoints - 1) / kBlockPoints;
+  const int slots = 2 * sys::worker_threads();
+  const auto held = std::make_unique<Block[]>(static_cast<std::size_t>(slots));
+  sys::in_blocks(
+      blocks, slots,
+      [&](std::int64_t b, int slot) {
+        const std::int64_t first = b * kBlockPoints + 1;
+        render_block(held[static_cast<std::size_t>(slot)], pass, first,
+                     std::min(points, first + kBlockPoints - 1), row8, row7);
+      },
+      [&](std::int64_t, int slot) {
+        Block& block = held[static_cast<std::size_t>(slot)];
+        saida1.put(block.section.records());
+        report.put(block.report.records());
+        if (block.fault) throw *block.fault;
+        block.section.clear();
+        block.report.clear();
+      });
   report.close();
 }
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "run_error.h"
+#include "sys/blocks.h"
 #include "varia.h"
 
 // The expected values below are plain-double expressions written in the test in the defined
@@ -30,7 +32,10 @@ void grid(std::int32_t points, double first, double last) {
 class Calculo : public ::testing::Test {
  protected:
   void SetUp() override { reset_varia(); }
-  void TearDown() override { reset_varia(); }
+  void TearDown() override {
+    reset_varia();
+    sys::set_worker_threads(0);
+  }
 };
 
 // One coefficient of one set, distinct per species and per set, so that a wrong species, set or
@@ -475,6 +480,58 @@ TEST_F(Calculo, EachFaultEndsThePassWhereItHappens) {
     EXPECT_EQ(report, c.report);
     EXPECT_TRUE(c.stopped_there());
   }
+}
+
+// Every table of every point, and the report of the run's end ("" for none), after calculo on
+// `threads` threads.
+struct Outcome {
+  std::vector<double> values;
+  std::string report;
+};
+Outcome calculo_on(int threads, std::int32_t points, double first, double last) {
+  reset_varia();
+  sys::set_worker_threads(threads);
+  grid(points, first, last);
+  for (int i = 1; i <= 7; ++i) {
+    for (int f = 1; f <= 2; ++f) {
+      for (int n = 1; n <= 7; ++n) acoef(i, n, f) = one_term(i, f) / std::pow(1000.0, n - 1);
+      for (int n = 1; n <= 4 && i <= 6; ++n) {
+        kcoef(i, n, f) = 0.01 * n + 0.001 * i;
+        micoef(i, n, f) = 0.02 * n - 0.001 * i;
+      }
+    }
+  }
+  Outcome out;
+  try {
+    calculo();
+  } catch (const RunError& e) {
+    out.report = failure_text(e);
+  }
+  for (std::int32_t p = 1; p <= points; ++p) {
+    out.values.push_back(temp(p));
+    for (int i = 1; i <= 7; ++i)
+      for (const Table* t : {&cp, &h, &s, &g}) out.values.push_back((*t)(i, p));
+    for (int i = 1; i <= 6; ++i)
+      for (const Table* t : {&gama, &k, &mi}) out.values.push_back((*t)(i, p));
+  }
+  return out;
+}
+
+TEST_F(Calculo, BlocksOnSeveralThreadsGiveWhatOneThreadGives) {
+  // Several blocks of points across 1000 K; and a grid that reaches 0 K in a later block, where
+  // the first fault in point order must end the run with the points after it untouched.
+  const Grid grids[] = {{20001, 200.0, 6000.0}, {30001, 6000.0, -6000.0}};
+  for (const Grid& grid : grids) {
+    SCOPED_TRACE(std::to_string(grid.points) + " points to " + std::to_string(grid.last));
+    const Outcome one = calculo_on(1, grid.points, grid.first, grid.last);
+    const Outcome four = calculo_on(4, grid.points, grid.first, grid.last);
+    EXPECT_EQ(four.report, one.report);
+    EXPECT_TRUE(four.values == one.values);
+  }
+  const Outcome faulty = calculo_on(4, 30001, 6000.0, -6000.0);
+  EXPECT_EQ(faulty.report, "M6202: MATH\n- log: SING error");  // point 15001 is at 0 K
+  EXPECT_EQ(faulty.values[47 * 15001], 0.0);                   // no temperature after it
+  EXPECT_NE(faulty.values[47 * 14999], 0.0);
 }
 
 }  // namespace

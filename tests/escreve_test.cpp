@@ -13,8 +13,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "calculo.h"
+#include "coef.h"
+#include "dados.h"
 #include "run_error.h"
+#include "sys/blocks.h"
 #include "varia.h"
 #include "zelcor.h"
 
@@ -52,6 +57,7 @@ class Reports : public ::testing::Test {
   }
   void TearDown() override {
     reset_varia();
+    sys::set_worker_threads(0);
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
@@ -77,7 +83,9 @@ TEST_F(Reports, SummaryBytesAndColumns) {
   const std::string text = slurp("saida1.dat");
   // The accented letters are single Windows-1252 bytes.
   EXPECT_NE(text.find("      3 = N\xFAmero de pontos a calcular\r\n"), std::string::npos);
-  EXPECT_NE(text.find("  8.0000E+02 = Temperatura do in\xED" "cio da faixa (K)\r\n"), std::string::npos);
+  EXPECT_NE(text.find("  8.0000E+02 = Temperatura do in\xED"
+                      "cio da faixa (K)\r\n"),
+            std::string::npos);
   EXPECT_NE(text.find("  1.2000E+03 = Temperatura do final da faixa  (K)\r\n"), std::string::npos);
   EXPECT_NE(text.find("  8.31451E+03 = Constante universal dos gases (J/kmol.K)\r\n"),
             std::string::npos);
@@ -152,6 +160,48 @@ TEST_F(Reports, OverflowingMolarValueEndsTheRun) {
   } catch (const RunError& e) {
     EXPECT_EQ(e.code(), 6104);
   }
+}
+
+// The eight reports, and the report of the run's end ("" for none), from escreve on `threads`
+// threads over the tables of `points` points, with one enthalpy set to overflow its molar value
+// at point `bad` (none for 0).
+struct Written {
+  std::vector<std::string> files;
+  std::string report;
+};
+Written escreve_on(int threads, std::int32_t points, std::int32_t bad) {
+  reset_varia();
+  sys::set_worker_threads(threads);
+  put("dados.dat", std::to_string(points) + "\r\n300.0\r\n3000.0\r\n");
+  for (int n = 1; n <= 8; ++n) put("saida" + std::to_string(n) + ".dat", "old\r\n");
+  dados();
+  create_tables();
+  coef();
+  calculo();
+  if (bad > 0) h(3, bad) = 1.0e308;  // times the mass of H2: an overflow in saida2.dat
+  Written out;
+  try {
+    escreve();
+  } catch (const RunError& e) {
+    out.report = failure_text(e);
+  }
+  for (int n = 1; n <= 8; ++n) out.files.push_back(slurp("saida" + std::to_string(n) + ".dat"));
+  return out;
+}
+
+TEST_F(Reports, BlocksOnSeveralThreadsWriteWhatOneThreadWrites) {
+  // Several blocks of points; then a fault in a later block, which leaves saida1.dat with the
+  // section line of its point, saida2.dat with the lines before it, and the later reports old.
+  for (const std::int32_t bad : {0, 4500}) {
+    SCOPED_TRACE(bad);
+    const Written one = escreve_on(1, 5000, bad);
+    const Written four = escreve_on(4, 5000, bad);
+    EXPECT_EQ(four.report, one.report);
+    EXPECT_TRUE(four.files == one.files);
+    EXPECT_EQ(lines(four.files[0]), bad == 0 ? 84 + 7 * 5000 : 42 + 6 + 4500);
+    EXPECT_EQ(lines(four.files[1]), bad == 0 ? 5000 : 4499);
+  }
+  EXPECT_EQ(escreve_on(4, 5000, 4500).report, "M6104: MATH\n- floating-point error: overflow");
 }
 
 }  // namespace

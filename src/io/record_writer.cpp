@@ -286,24 +286,32 @@ struct RecordWriter::State {
     fail(code, Op::write, why);
   }
 
-  // Writes out every buffered byte; the error number of a failed write, or 0.
-  int drain() {
-    const char* p = buf.get();
-    std::size_t n = used;
-    int err = 0;
+  // Writes n bytes to the file; the error number of a failed write, or 0.
+  int write_out(const char* p, std::size_t n) {
     while (n > 0) {
       const ssize_t r = ::write(fd, p, n);
       if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        err = r < 0 ? errno : EIO;
-        break;
-      }
+      if (r <= 0) return r < 0 ? errno : EIO;
       p += r;
       n -= static_cast<std::size_t>(r);
     }
+    return 0;
+  }
+
+  // Writes out every buffered byte; the error number of a failed write, or 0.
+  int drain() {
+    const int err = write_out(buf.get(), used);
     used = 0;
     start = 0;
     return err;
+  }
+
+  // The first write request since the open empties a regular file.
+  void begin_request() {
+    assert(!closed && "a write after close");
+    if (fd >= 0 && !written && regular && ::ftruncate(fd, 0) != 0)
+      fail_errno(kWriteFailed, Op::write, errno);
+    written = true;
   }
 
   // The characters of one field or text at column col (0-based) of the current record; the
@@ -365,10 +373,7 @@ RecordWriter::~RecordWriter() {
 
 void RecordWriter::write(const Format& format, std::initializer_list<Item> items) {
   State& s = *state_;
-  assert(!s.closed && "a write after close");
-  if (s.fd >= 0 && !s.written && s.regular && ::ftruncate(s.fd, 0) != 0)
-    s.fail_errno(kWriteFailed, Op::write, errno);
-  s.written = true;
+  s.begin_request();
   const Parsed& f = format.parsed();
   if (!f.error.empty()) s.fail(kFormatFault, Op::write, "format cannot be read: " + f.error);
   if (s.counts.size() < f.nodes.size()) s.counts.resize(f.nodes.size());
@@ -475,6 +480,23 @@ void RecordWriter::write(const Format& format, std::initializer_list<Item> items
   s.end_record();
 }
 
+void RecordWriter::put(std::string_view records) {
+  if (records.empty()) return;
+  State& s = *state_;
+  s.begin_request();
+  if (s.fd < 0 || s.used + records.size() <= kFlushAt) {
+    s.reserve(s.used + records.size());
+    std::memcpy(s.buf.get() + s.used, records.data(), records.size());
+    s.used += records.size();
+    s.start = s.used;
+    return;
+  }
+  // A large block goes out from where it lies, after what is buffered.
+  if (const int err = s.drain()) s.fail_errno(kWriteFailed, Op::write, err);
+  if (const int err = s.write_out(records.data(), records.size()))
+    s.fail_errno(kWriteFailed, Op::write, err);
+}
+
 void RecordWriter::close() {
   State& s = *state_;
   if (s.closed) return;
@@ -490,6 +512,15 @@ void RecordWriter::close() {
 const std::string& RecordWriter::text() const {
   state_->text.assign(state_->buf.get(), state_->used);
   return state_->text;
+}
+
+std::string_view RecordWriter::records() const {
+  return {state_->buf.get(), state_->used};
+}
+
+void RecordWriter::clear() {
+  state_->used = 0;
+  state_->start = 0;
 }
 
 std::string write_to_string(std::string_view format, std::initializer_list<Item> items) {

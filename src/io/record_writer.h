@@ -47,11 +47,18 @@ class RecordWriter {
   /// field, F6404 a format that cannot be read or has no field for the items left at its end,
   /// F6402 cutting the file or writing a full buffer failed.
   void write(const Format& format, std::initializer_list<Item> items);
+  /// Adds records that a writer into memory made (whole records, each ending in CR LF) as if
+  /// their write requests came here: the first cuts the file. Nothing at all for no records.
+  /// Throws RunError F6402 (write) as write does.
+  void put(std::string_view records);
   /// Writes out what is buffered and closes the file. Throws RunError F6402 (write) when the
   /// buffer cannot be written, F6403 (close) when the close fails. A second close does nothing.
   void close();
   /// The bytes written so far, for a writer into memory (for a file: what is still buffered).
   const std::string& text() const;
+  /// For a writer into memory: the records written so far, without a copy, and forgetting them.
+  std::string_view records() const;
+  void clear();
 
  private:
   struct State;

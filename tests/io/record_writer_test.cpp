@@ -257,6 +257,31 @@ TEST_F(ReportFile, LargeOutputGoesOutThroughTheBufferUnchanged) {
   EXPECT_EQ(contents(p), memory.text());
 }
 
+TEST_F(ReportFile, RecordsMadeInMemoryArePutInTheirPlace) {
+  const std::string p = path("saida2.dat");
+  put(p, "old\r\n");
+  RecordWriter file(p), block, whole;
+  file.put(block.records());  // no records: no write request, the old contents stay
+  file.close();
+  EXPECT_EQ(contents(p), "old\r\n");
+
+  // A small block joins the buffered records; a large one goes out after them.
+  RecordWriter again(p);
+  const Format row("(7(1P,E13.5))");
+  for (const int count : {3, 1, 15000, 2}) {
+    block.clear();
+    for (int i = 0; i < count; ++i) {
+      for (RecordWriter* w : {&block, &whole})
+        w->write(row, {1.0 * i, 2.0, 3.0, 4.0, 5.0, 6.0, -7.0});
+    }
+    again.put(block.records());
+    for (RecordWriter* w : {&again, &whole}) w->write(Format("('between')"), {});
+  }
+  again.close();
+  EXPECT_EQ(contents(p), whole.text());
+  EXPECT_GT(whole.text().size(), std::size_t{1} << 20);
+}
+
 TEST_F(ReportFile, TwoOpenFilesKeepTheirOwnState) {
   const std::string a = path("saida1.dat"), b = path("saida3.dat");
   RecordWriter wa(a);

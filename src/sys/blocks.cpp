@@ -1,0 +1,155 @@
+#include "sys/blocks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+namespace sys {
+namespace {
+
+// More threads than this gain nothing: the calling thread, writing the results out, is then
+// the slower side.
+constexpr int kMaxThreads = 32;
+
+std::atomic<int> configured{0};
+
+int processors() {
+#if defined(__linux__)
+  // The processors this process may run on (taskset, a container's CPU set), not all of them.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
+int worker_threads() {
+  const int count = configured.load(std::memory_order_relaxed);
+  return std::min(kMaxThreads, count > 0 ? count : processors());
+}
+
+void set_worker_threads(int count) {
+  configured.store(std::max(0, count), std::memory_order_relaxed);
+}
+
+namespace {
+
+// What the workers and the calling thread share, under one lock.
+struct Shared {
+  std::mutex lock;
+  std::condition_variable more;   // a block may be handed out, or the work is to stop
+  std::condition_variable ended;  // a block's work has ended
+  std::int64_t next = 0;          // the next block to hand out
+  std::int64_t taken = 0;         // blocks whose take has returned
+  bool stop = false;
+  std::vector<char> done;                   // per slot: its block's work has ended
+  std::vector<std::exception_ptr> failure;  // per slot: what its block's work threw
+};
+
+// Stops and joins the workers however the calling thread leaves.
+class Pool {
+ public:
+  explicit Pool(Shared& shared) : shared_(shared) {}
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() {
+    {
+      std::lock_guard<std::mutex> hold(shared_.lock);
+      shared_.stop = true;
+    }
+    shared_.more.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  std::vector<std::thread>& threads() { return threads_; }
+
+ private:
+  Shared& shared_;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+void in_blocks(std::int64_t blocks, int slots,
+               const std::function<void(std::int64_t block, int slot)>& work,
+               const std::function<void(std::int64_t block, int slot)>& take) {
+  if (blocks <= 0) return;
+  slots = std::max(1, slots);
+  const int wanted = static_cast<int>(std::min<std::int64_t>(worker_threads(), blocks));
+  const auto slot_of = [slots](std::int64_t b) { return static_cast<int>(b % slots); };
+
+  Shared shared;
+  shared.done.assign(static_cast<std::size_t>(slots), 0);
+  shared.failure.resize(static_cast<std::size_t>(slots));
+  Pool pool(shared);
+  const auto worker = [&] {
+    for (;;) {
+      std::int64_t b = 0;
+      {
+        std::unique_lock<std::mutex> hold(shared.lock);
+        shared.more.wait(hold, [&] {
+          return shared.stop || shared.next >= blocks || shared.next < shared.taken + slots;
+        });
+        if (shared.stop || shared.next >= blocks) return;
+        b = shared.next++;
+      }
+      std::exception_ptr failure;
+      try {
+        work(b, slot_of(b));
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> hold(shared.lock);
+        shared.failure[static_cast<std::size_t>(slot_of(b))] = failure;
+        shared.done[static_cast<std::size_t>(slot_of(b))] = 1;
+      }
+      shared.ended.notify_one();  // only the calling thread waits for it
+    }
+  };
+  if (wanted > 1) {
+    try {
+      for (int i = 0; i < wanted; ++i) pool.threads().emplace_back(worker);
+    } catch (const std::system_error&) {
+      // No more threads to be had: the ones started do the work.
+    }
+  }
+
+  if (pool.threads().empty()) {
+    for (std::int64_t b = 0; b < blocks; ++b) {
+      work(b, slot_of(b));
+      take(b, slot_of(b));
+    }
+    return;
+  }
+  for (std::int64_t b = 0; b < blocks; ++b) {
+    const auto s = static_cast<std::size_t>(slot_of(b));
+    std::exception_ptr failure;
+    {
+      std::unique_lock<std::mutex> hold(shared.lock);
+      shared.ended.wait(hold, [&] { return shared.done[s] != 0; });
+      failure = shared.failure[s];
+    }
+    if (failure) std::rethrow_exception(failure);  // the pool stops and joins the workers
+    take(b, slot_of(b));
+    {
+      std::lock_guard<std::mutex> hold(shared.lock);
+      shared.done[s] = 0;
+      shared.failure[s] = nullptr;
+      ++shared.taken;
+    }
+    shared.more.notify_one();
+  }
+}
+
+}  // namespace sys

@@ -1,0 +1,28 @@
+#pragma once
+// Work cut into blocks that worker threads do side by side, each block's result taken by the
+// calling thread in block order, so that what it writes is the same as done one block at a time.
+
+#include <cstdint>
+#include <functional>
+
+namespace sys {
+
+/// The threads that block work may use: the processors this process may run on, at least 1,
+/// unless set_worker_threads gave a count.
+int worker_threads();
+/// Sets the count that worker_threads gives; 0 goes back to the processors' count.
+void set_worker_threads(int count);
+
+/// Runs work(b, slot) for every block b = 0..blocks-1, on up to worker_threads() threads, and
+/// take(b, slot) on the calling thread in block order, each once its block's work has ended.
+/// slot = b % slots: at most `slots` blocks are in hand at once, so a block's work may fill
+/// buffers of its slot that take empties. With one thread, or one block, everything runs on
+/// the calling thread, block after block.
+/// An exception from a block's work reaches the caller at that block's turn, in place of its
+/// take; one from take leaves at once. Either way no later block is taken, and every worker has
+/// ended before the exception leaves.
+void in_blocks(std::int64_t blocks, int slots,
+               const std::function<void(std::int64_t block, int slot)>& work,
+               const std::function<void(std::int64_t block, int slot)>& take);
+
+}  // namespace sys
