@@ -255,33 +255,33 @@ constexpr std::array<double, 10> kRoundUpAt = [] {
 // within 2 units of its last place (2^-52 Y) of the truth: the power is the nearest double and
 // the product is rounded once. Its integer part and fraction are then exact, and the digits
 // follow unless the fraction lies within that error of the rounding point, which takes the
-// exact path (about 10^-15 x 10^m of all values). An exponent estimate one too low is caught
-// by Y reaching 10^m; near the ends of a decade the error cannot change the rounded digits, since
-// there the value rounds to the same power of ten from either side.
+// exact path (about 10^-15 x 10^m of all values). The exponent is the estimate from the binary
+// exponent or one more: both scalings are formed side by side and the one below 10^m kept, with
+// no branch that the digits decide. Near the ends of a decade the error cannot change the
+// rounded digits, since there the value rounds to the same power of ten from either side.
 [[gnu::always_inline]] inline bool small_digits(double value, int m, Digits& out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>(bits >> 52);  // value > 0: no sign bit
   if (biased == 0) return false;                    // subnormal: the 128-bit path
   int e = ((biased - 1023) * 78913) >> 18;          // floor(log10 2^E) <= log10 value
   const std::size_t mi = static_cast<std::size_t>(m);
-  int q = m - 1 - e;
+  const int q = m - 1 - e;
   if (q < 1 - kQDouble || q > kQDouble) return false;
-  double y = value * kPow10Double[static_cast<std::size_t>(q + kQDouble)];
-  if (y >= kPow10Small[mi]) {
-    ++e;
-    --q;
-    y = value * kPow10Double[static_cast<std::size_t>(q + kQDouble)];
-  }
+  const double y_low = value * kPow10Double[static_cast<std::size_t>(q + kQDouble)];
+  const double y_high = value * kPow10Double[static_cast<std::size_t>(q - 1 + kQDouble)];
+  const bool higher = y_low >= kPow10Small[mi];
+  const double y = higher ? y_high : y_low;
+  e += static_cast<int>(higher);
   if (!(y < kPow10Small[mi])) return false;
-  const std::uint64_t whole = static_cast<std::uint64_t>(y);
-  const double fraction = y - static_cast<double>(whole);
+  // y < 10^9: the signed conversion, which is one instruction, is exact.
+  const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(y));
+  const double fraction = y - static_cast<double>(static_cast<std::int64_t>(whole));
   const double from_rounding_point = fraction - kRoundUpAt[mi];
-  const double error = kPow10Small[mi] * 4.5e-16;
-  if (from_rounding_point < error && from_rounding_point > -error) return false;
+  if (std::fabs(from_rounding_point) < kPow10Small[mi] * 4.5e-16) return false;
   const std::uint64_t r = whole + static_cast<std::uint64_t>(from_rounding_point > 0);
-  const std::uint64_t top = static_cast<std::uint64_t>(kPow10Small[mi]);
-  if (r < top / 10) return false;  // cannot happen: the estimate is never too high
-  out = r == top ? Digits{top / 10, e + 2} : Digits{r, e + 1};
+  const std::uint64_t top = kPow10[mi];
+  if (r < kPow10[mi - 1]) return false;  // cannot happen: the estimate is never too high
+  out = r == top ? Digits{kPow10[mi - 1], e + 2} : Digits{r, e + 1};
   return true;
 }
 
@@ -351,32 +351,47 @@ void not_finite(char* out, double value, int w) {
   return x | 0x3030303030303030ull;
 }
 
+// The last four characters of a field with exponent e, |e| <= kExponentTexts: "E+05", "E-12",
+// "+100", "-150".
+constexpr int kExponentTexts = 399;
+constexpr std::array<std::array<char, 4>, 2 * kExponentTexts + 1> kExponentText = [] {
+  std::array<std::array<char, 4>, 2 * kExponentTexts + 1> t{};
+  for (int e = -kExponentTexts; e <= kExponentTexts; ++e) {
+    const int mag = e < 0 ? -e : e;
+    std::array<char, 4>& x = t[static_cast<std::size_t>(e + kExponentTexts)];
+    x[0] = mag <= 99 ? 'E' : e < 0 ? '-' : '+';
+    x[1] = mag <= 99 ? (e < 0 ? '-' : '+') : static_cast<char>('0' + mag / 100);
+    x[2] = static_cast<char>('0' + mag / 10 % 10);
+    x[3] = static_cast<char>('0' + mag % 10);
+  }
+  return t;
+}();
+
 // The fields of the reports, scale factor 1 with 4 to 8 digits shown, laid out without loops:
-// the digits stored as one word, the exponent over the digits past the last shown. False for
-// what the general path must do (zero, subnormal, not finite, too narrow, a rare rounding).
+// the digits stored as one word, the exponent's four characters over the digits past the last
+// shown, the sign or a blank before the first. False for what the general path must do (zero,
+// subnormal, not finite, too narrow, a rare rounding).
 [[gnu::always_inline]] inline bool render_scale_1(char* out, double value, int w, int d) {
   const int m = d + 1;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  if (magnitude == 0 || (magnitude >> 52) == 0x7ff) return false;  // zero, not finite
+  const int negative = static_cast<int>(bits >> 63);
+  const int base = w - (m + 5);  // where the first digit goes, either sign
+  if (base < negative) return false;
   Digits dg;
-  if (!(value != 0 && std::isfinite(value) && small_digits(std::fabs(value), m, dg))) return false;
-  const int negative = value < 0 ? 1 : 0;
-  const int len = negative + m + 5;
-  if (len > w) return false;
+  if (!small_digits(std::bit_cast<double>(magnitude), m, dg)) return false;
   const int e = dg.x - 1;
-  const int mag = e < 0 ? -e : e;
+  if (e < -kExponentTexts || e > kExponentTexts) return false;
   blanks(out, w);
-  char* p = out + (w - len);
-  p[0] = '-';
-  p += negative;
+  char* p = out + base;
   const std::uint64_t digits =
       eight_digits(static_cast<std::uint32_t>(dg.value * kPow10[static_cast<std::size_t>(8 - m)]));
   std::memcpy(p + 1, &digits, 8);  // within the field: m + 5 >= 9 columns from p
   p[0] = static_cast<char>(digits & 0xff);
   p[1] = '.';
-  p += m + 1;
-  const char sign = static_cast<char>('+' + 2 * (e < 0));  // '-' is '+' + 2; either is as likely
-  p[0] = mag <= 99 ? 'E' : sign;
-  p[1] = mag <= 99 ? sign : static_cast<char>('0' + mag / 100);
-  std::memcpy(p + 2, kTwoDigits + 2 * (mag % 100), 2);
+  if (base > 0) p[-1] = negative != 0 ? '-' : ' ';
+  std::memcpy(p + m + 1, kExponentText[static_cast<std::size_t>(e + kExponentTexts)].data(), 4);
   return true;
 }
 
@@ -439,14 +454,26 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The report fields, each compiled on its own with its widths known, so that the blanks, the
+// digits and the exponent are stored without a loop or a test of the width.
+template <int W, int D>
+void report_field(char* out, double value, int w, int d, int k) {
+  if (!render_scale_1(out, value, W, D)) render_e_general(out, value, w, d, k);
+}
+
+}  // namespace
+
 void render_e_into(char* out, double value, int w, int d, int k) {
-  if (k == 1) {
-    // The report fields, each with its widths known to the compiler.
-    if (w == 13 && d == 5 && render_scale_1(out, value, 13, 5)) return;
-    if (w == 12 && d == 4 && render_scale_1(out, value, 12, 4)) return;
-    if (d >= 3 && d <= 7 && render_scale_1(out, value, w, d)) return;
-  }
+  if (k == 1 && d >= 3 && d <= 7 && render_scale_1(out, value, w, d)) return;
   render_e_general(out, value, w, d, k);
+}
+
+ERenderer e_renderer(int w, int d, int k) {
+  if (k == 1 && w == 13 && d == 5) return report_field<13, 5>;
+  if (k == 1 && w == 12 && d == 4) return report_field<12, 4>;
+  return render_e_into;
 }
 
 std::string render_e(double value, int w, int d, int k) {

@@ -26,6 +26,11 @@ Digits e_digits_exact(double value, int m);
 /// Writes the Ew.d field of value with scale factor k into exactly w characters at out.
 void render_e_into(char* out, double value, int w, int d, int k);
 
+/// render_e_into, or a function that does the same faster for these w, d and k (the widths of
+/// the reports' fields), to be called with them.
+using ERenderer = void (*)(char* out, double value, int w, int d, int k);
+ERenderer e_renderer(int w, int d, int k);
+
 /// value in w columns, d digits after the point, scale factor k; asterisks when it does not fit.
 ///   render_e(12345.678, 13, 5, 1) -> "  1.23457E+04"
 ///   render_e(1.0e-150, 13, 5, 1)  -> "  1.00000-150"   three exponent digits: no letter

@@ -445,11 +445,12 @@ void RecordWriter::write(const Format& format, std::initializer_list<Item> items
         const std::size_t fields =
             std::min(static_cast<std::size_t>(node.a), static_cast<std::size_t>(last - item));
         char* out = fields > 0 ? s.columns(col, w * fields) : nullptr;
+        const ERenderer render = e_renderer(field.a, field.b, scale);
         for (std::size_t r = 0; r < fields; ++r, ++item, out += w) {
           const double* value = std::get_if<double>(item);
           if (value == nullptr)
             s.fail_request(kIntegerForExponent, "an integer for an exponent field");
-          render_e_into(out, *value, field.a, field.b, scale);
+          render(out, *value, field.a, field.b, scale);
         }
         if (fields < static_cast<std::size_t>(node.a)) walking = false;  // the items ran out
         pc = static_cast<std::size_t>(node.b) + 1;
@@ -484,14 +485,15 @@ void RecordWriter::put(std::string_view records) {
   if (records.empty()) return;
   State& s = *state_;
   s.begin_request();
-  if (s.fd < 0 || s.used + records.size() <= kFlushAt) {
+  // A small block joins the buffer; a large one goes out from where it lies, after what is
+  // buffered, and is not copied.
+  if (s.fd < 0 || (records.size() < kFlushAt / 8 && s.used + records.size() <= kFlushAt)) {
     s.reserve(s.used + records.size());
     std::memcpy(s.buf.get() + s.used, records.data(), records.size());
     s.used += records.size();
     s.start = s.used;
     return;
   }
-  // A large block goes out from where it lies, after what is buffered.
   if (const int err = s.drain()) s.fail_errno(kWriteFailed, Op::write, err);
   if (const int err = s.write_out(records.data(), records.size()))
     s.fail_errno(kWriteFailed, Op::write, err);
