@@ -48,10 +48,12 @@ const std::vector<double>& values_of(const benchmark::State& state) {
 
 void BM_E13_5_Field(benchmark::State& state) {
   const std::vector<double>& v = values_of(state);
+  // The renderer that the writer uses for the fields of "(7(1P,E13.5))".
+  const io::ERenderer render = io::e_renderer(13, 5, 1);
   char field[13];
   std::size_t i = 0;
   for (auto _ : state) {
-    io::render_e_into(field, v[i], 13, 5, 1);
+    render(field, v[i], 13, 5, 1);
     benchmark::DoNotOptimize(field);
     benchmark::ClobberMemory();
     i = (i + 1) & 4095;

@@ -351,6 +351,14 @@ void not_finite(char* out, double value, int w) {
   return x | 0x3030303030303030ull;
 }
 
+// "000" to "999", the first digit in the lowest byte.
+constexpr std::array<std::uint32_t, 1000> kThreeDigits = [] {
+  std::array<std::uint32_t, 1000> t{};
+  for (std::uint32_t v = 0; v < 1000; ++v)
+    t[v] = ('0' + v / 100) | ('0' + v / 10 % 10) << 8 | ('0' + v % 10) << 16;
+  return t;
+}();
+
 // The last four characters of a field with exponent e, |e| <= kExponentTexts: "E+05", "E-12",
 // "+100", "-150".
 constexpr int kExponentTexts = 399;
@@ -371,11 +379,18 @@ constexpr std::array<std::array<char, 4>, 2 * kExponentTexts + 1> kExponentText 
 // the digits stored as one word, the exponent's four characters over the digits past the last
 // shown, the sign or a blank before the first. False for what the general path must do (zero,
 // subnormal, not finite, too narrow, a rare rounding).
+// W and D fixed at compile time (0, 0: the widths come at run time, w and d).
+template <int W, int D>
 [[gnu::always_inline]] inline bool render_scale_1(char* out, double value, int w, int d) {
+  if constexpr (W > 0) {
+    w = W;
+    d = D;
+  }
   const int m = d + 1;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
-  if (magnitude == 0 || (magnitude >> 52) == 0x7ff) return false;  // zero, not finite
+  // Zero and subnormals (biased exponent 0), infinities and NaNs (0x7ff) in one test.
+  if ((magnitude >> 52) - 1 >= 0x7fe) return false;
   const int negative = static_cast<int>(bits >> 63);
   const int base = w - (m + 5);  // where the first digit goes, either sign
   if (base < negative) return false;
@@ -385,9 +400,20 @@ constexpr std::array<std::array<char, 4>, 2 * kExponentTexts + 1> kExponentText 
   if (e < -kExponentTexts || e > kExponentTexts) return false;
   blanks(out, w);
   char* p = out + base;
-  const std::uint64_t digits =
-      eight_digits(static_cast<std::uint32_t>(dg.value * kPow10[static_cast<std::size_t>(8 - m)]));
-  std::memcpy(p + 1, &digits, 8);  // within the field: m + 5 >= 9 columns from p
+  std::uint64_t digits;
+  if constexpr (D >= 3 && D <= 5) {
+    // Four to six digits as two table entries of three, the second padded with zeros.
+    constexpr std::uint32_t kSplit = static_cast<std::uint32_t>(kPow10[D - 2]);
+    const auto v = static_cast<std::uint32_t>(dg.value);
+    digits = kThreeDigits[v / kSplit] |
+             std::uint64_t{kThreeDigits[v % kSplit * static_cast<std::uint32_t>(kPow10[5 - D])]}
+                 << 24;
+  } else {
+    digits = eight_digits(
+        static_cast<std::uint32_t>(dg.value * kPow10[static_cast<std::size_t>(8 - m)]));
+  }
+  // The digits past the last shown go where the exponent then goes: m + 5 >= 9 columns from p.
+  std::memcpy(p + 1, &digits, 8);
   p[0] = static_cast<char>(digits & 0xff);
   p[1] = '.';
   if (base > 0) p[-1] = negative != 0 ? '-' : ' ';
@@ -460,13 +486,13 @@ namespace {
 // digits and the exponent are stored without a loop or a test of the width.
 template <int W, int D>
 void report_field(char* out, double value, int w, int d, int k) {
-  if (!render_scale_1(out, value, W, D)) render_e_general(out, value, w, d, k);
+  if (!render_scale_1<W, D>(out, value, W, D)) render_e_general(out, value, w, d, k);
 }
 
 }  // namespace
 
 void render_e_into(char* out, double value, int w, int d, int k) {
-  if (k == 1 && d >= 3 && d <= 7 && render_scale_1(out, value, w, d)) return;
+  if (k == 1 && d >= 3 && d <= 7 && render_scale_1<0, 0>(out, value, w, d)) return;
   render_e_general(out, value, w, d, k);
 }
 
@@ -478,7 +504,7 @@ ERenderer e_renderer(int w, int d, int k) {
 
 std::string render_e(double value, int w, int d, int k) {
   std::string s(static_cast<std::size_t>(w), ' ');
-  render_e_into(s.data(), value, w, d, k);
+  e_renderer(w, d, k)(s.data(), value, w, d, k);
   return s;
 }
 

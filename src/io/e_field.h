@@ -32,6 +32,7 @@ using ERenderer = void (*)(char* out, double value, int w, int d, int k);
 ERenderer e_renderer(int w, int d, int k);
 
 /// value in w columns, d digits after the point, scale factor k; asterisks when it does not fit.
+/// Rendered by the function that e_renderer gives for w, d and k.
 ///   render_e(12345.678, 13, 5, 1) -> "  1.23457E+04"
 ///   render_e(1.0e-150, 13, 5, 1)  -> "  1.00000-150"   three exponent digits: no letter
 ///   render_e(99999.95, 12, 4, 1)  -> "  1.0000E+05"    the carry raises the exponent
