@@ -95,7 +95,8 @@ void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& ro
   io::RecordWriter report(pass.report);
   const std::int64_t points = std::max<std::int64_t>(npontos, 0);
   const std::int64_t blocks = (points + kBlockPoints - 1) / kBlockPoints;
-  const int slots = 2 * sys::worker_threads();
+  // Room for the workers to render well ahead while the file is cut or written out.
+  const int slots = std::max(64, 2 * sys::worker_threads());
   const auto held = std::make_unique<Block[]>(static_cast<std::size_t>(slots));
   sys::in_blocks(
       blocks, slots,
