@@ -2,7 +2,8 @@
 """Runs the program and the independent implementation beside it (zelcor_ref.py) on random
 well-formed inputs and compares the eight reports byte for byte.
 
-Usage: differential.py ZELCOR_EXE [cases] [seed]
+Usage: differential.py ZELCOR_EXE [cases] [seed] [points]
+With points, every case has that many points (random counts of at most 59 otherwise).
 Prints the number of cases compared and the seed; exits 1 at the first difference, leaving the
 case's folder behind for a look.
 """
@@ -34,8 +35,8 @@ def perturbed(rng, v, spread):
     return v * (1.0 + rng.uniform(-spread, spread)) if v != 0.0 else rng.uniform(-1e-12, 1e-12)
 
 
-def make_case(rng, work, base1, base2):
-    n = rng.choice([0, -3, 1, 2, 3, rng.randrange(4, 60)])
+def make_case(rng, work, base1, base2, points=None):
+    n = rng.choice([0, -3, 1, 2, 3, rng.randrange(4, 60)]) if points is None else points
     lo = rng.choice([200.0, 273.15, 300.0, 600.0, 999.0, 1000.0, rng.uniform(200, 3000)])
     hi = rng.choice([1000.0, 6000.0, 600.0, lo, rng.uniform(200, 6000)])
     with open(os.path.join(work, "dados.dat"), "w", newline="") as f:
@@ -76,6 +77,8 @@ def main():
     exe = os.path.abspath(sys.argv[1])
     cases = int(sys.argv[2]) if len(sys.argv) > 2 else 200
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else random.randrange(1 << 30)
+    # A fixed count of points, for runs of many blocks of points and lines.
+    points = int(sys.argv[4]) if len(sys.argv) > 4 else None
     rng = random.Random(seed)
     fixture = os.path.join(HERE, "..", "data", "reports")
     base1 = zelcor_ref.records(os.path.join(fixture, "zelcor1.dat"))[:154]
@@ -84,7 +87,7 @@ def main():
     for case in range(cases):
         work = tempfile.mkdtemp(prefix="zelcor_diff_")
         ref = os.path.join(work, "ref")
-        make_case(rng, work, base1, base2)
+        make_case(rng, work, base1, base2, points)
         os.mkdir(ref)
         for name in ("dados.dat", "zelcor1.dat", "zelcor2.dat"):
             shutil.copy(os.path.join(work, name), ref)
