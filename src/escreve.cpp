@@ -90,14 +90,11 @@ void render_block(Block& block, const Pass& pass, std::int64_t first, std::int64
 // lines before its report lines: the files get the same bytes as from one line after another,
 // and a fault leaves in each file what it would hold then.
 void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& row8,
-                const io::Format& row7) {
+                const io::Format& row7, Block* held, int slots) {
   saida1.write(io::Format(pass.heading), {});
   io::RecordWriter report(pass.report);
   const std::int64_t points = std::max<std::int64_t>(npontos, 0);
   const std::int64_t blocks = (points + kBlockPoints - 1) / kBlockPoints;
-  // Room for the workers to render well ahead while the file is cut or written out.
-  const int slots = std::max(64, 2 * sys::worker_threads());
-  const auto held = std::make_unique<Block[]>(static_cast<std::size_t>(slots));
   sys::in_blocks(
       blocks, slots,
       [&](std::int64_t b, int slot) {
@@ -145,6 +142,10 @@ void escreve() {
       {kViscosidade.view(), mi, false, "saida7.dat", viscosidade},
       {kCondutividade.view(), k, false, "saida8.dat", condutividade},
   };
-  for (const Pass& pass : passes) write_pass(saida1, pass, row8, row7);
+  // Room for the workers to render well ahead while a report is cut or written out; the
+  // blocks' buffers serve every table.
+  const int slots = std::max(64, 2 * sys::worker_threads());
+  const auto held = std::make_unique<Block[]>(static_cast<std::size_t>(slots));
+  for (const Pass& pass : passes) write_pass(saida1, pass, row8, row7, held.get(), slots);
   saida1.close();
 }
