@@ -482,8 +482,8 @@ namespace {
 
 namespace {
 
-// The report fields, each compiled on its own with its widths known, so that the blanks, the
-// digits and the exponent are stored without a loop or a test of the width.
+// The field of every table line, compiled on its own with its widths known, so that the blanks,
+// the digits and the exponent are stored without a loop or a test of the width.
 template <int W, int D>
 void report_field(char* out, double value, int w, int d, int k) {
   if (!render_scale_1<W, D>(out, value, W, D)) render_e_general(out, value, w, d, k);
@@ -498,7 +498,6 @@ void render_e_into(char* out, double value, int w, int d, int k) {
 
 ERenderer e_renderer(int w, int d, int k) {
   if (k == 1 && w == 13 && d == 5) return report_field<13, 5>;
-  if (k == 1 && w == 12 && d == 4) return report_field<12, 4>;
   return render_e_into;
 }
 

@@ -26,8 +26,8 @@ Digits e_digits_exact(double value, int m);
 /// Writes the Ew.d field of value with scale factor k into exactly w characters at out.
 void render_e_into(char* out, double value, int w, int d, int k);
 
-/// render_e_into, or a function that does the same faster for these w, d and k (the widths of
-/// the reports' fields), to be called with them.
+/// render_e_into, or a function that does the same faster for these w, d and k (1PE13.5, the
+/// field of the table lines), to be called with them.
 using ERenderer = void (*)(char* out, double value, int w, int d, int k);
 ERenderer e_renderer(int w, int d, int k);
 
