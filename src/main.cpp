@@ -1,4 +1,10 @@
-#include "sys/host.h"
-#include "zelcor.h"
+#include <iostream>
+#include <string_view>
+#include <vector>
 
-int main() { return sys::run_host(zelcor); }
+#include "cli/options.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return cli::main(args, std::cout, std::cerr);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The command line: parsed in one place before anything runs. With no argument the run is the
+// described one, unchanged.
+
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+namespace cli {
+
+/// The program's version, one for the whole project.
+std::string_view version();
+
+/// Runs what `args` (the arguments after the program's name) ask for and returns the process
+/// status: the run itself with none, 0 or 1 for an option that did or did not do its work, 2
+/// for a usage error.
+int main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+}  // namespace cli

@@ -1,0 +1,57 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome run(std::vector<std::string_view> args) {
+  std::ostringstream out, err;
+  const int status = cli::main(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Options, HelpAndVersionGoToStandardOutput) {
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: zelcor [OPTION]\n")) << help.out;
+  EXPECT_NE(help.out.find("  --version"), std::string::npos) << help.out;
+  EXPECT_EQ(help.err, "");
+
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zelcor " + std::string(cli::version()) + "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(Options, UsageErrorsEndWithStatusTwo) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* first_line;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, "zelcor: unknown option '--frobnicate'"},
+      {{"-x"}, "zelcor: unknown option '-x'"},
+      {{"dados.dat"}, "zelcor: unexpected argument 'dados.dat'"},
+      {{"--version", "extra"}, "zelcor: unexpected argument 'extra'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, std::string(c.first_line) +
+                         "\nUsage: zelcor [OPTION]\nTry 'zelcor --help' for more information.\n");
+  }
+}
+
+}  // namespace
