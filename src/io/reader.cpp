@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "run_error.h"
-#include "sys/file_flags.h"
+#include "sys/files.h"
 
 namespace io {
 
@@ -238,15 +238,8 @@ struct InputFile::State {
 InputFile::InputFile() = default;
 
 InputFile::InputFile(const std::string& name) {
-  // Read-write where the file allows it, else read-only; never truncated, created if missing.
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | sys::kFileFlags, 0666);
-  if (fd < 0 &&
-      (errno == EACCES || errno == EPERM || errno == EROFS || errno == EISDIR || errno == ETXTBSY))
-    fd = ::open(name.c_str(), O_RDONLY | sys::kFileFlags);
-  if (fd < 0)
-    throw RunError('F', kOpenFailed, Op::open,
-                   "the file cannot be opened: " + std::string(std::strerror(errno)));
-  state_ = std::make_unique<State>(fd);
+  const sys::OpenedInput opened = sys::open_input(name);
+  state_ = std::make_unique<State>(opened.fd);
 }
 
 InputFile InputFile::from_text(std::string text) {

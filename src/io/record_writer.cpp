@@ -14,13 +14,12 @@
 
 #include "io/e_field.h"
 #include "run_error.h"
-#include "sys/file_flags.h"
+#include "sys/files.h"
 
 namespace io {
 namespace {
 
 // The codes of the report files' own failures and of a format that cannot be used.
-constexpr int kOpenFailed = 6401;
 constexpr int kWriteFailed = 6402;  // cutting the file, writing a buffer, also the flush at close
 constexpr int kCloseFailed = 6403;
 constexpr int kFormatFault = 6404;
@@ -339,20 +338,11 @@ struct RecordWriter::State {
 };
 
 RecordWriter::RecordWriter(const std::string& name) : state_(nullptr) {
-  // Read-write, else read-only, else write-only; a missing file is created. Never emptied here.
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | sys::kFileFlags, 0666);
-  if (fd < 0) fd = ::open(name.c_str(), O_RDONLY | O_CREAT | sys::kFileFlags, 0666);
-  if (fd < 0) fd = ::open(name.c_str(), O_WRONLY | O_CREAT | sys::kFileFlags, 0666);
-  if (fd < 0) throw RunError('F', kOpenFailed, Op::open, name + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    throw RunError('F', kOpenFailed, Op::open, name + ": " + std::strerror(err));
-  }
+  const sys::OpenedReport opened = sys::open_report(name);
+  const int fd = opened.fd;
   state_ = new State;
   state_->fd = fd;
-  state_->regular = S_ISREG(st.st_mode);
+  state_->regular = opened.regular;
   state_->name = name;
   state_->reserve(kFlushAt + 4096);
 }
