@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "run_error.h"
+#include "sys/file_flags.h"
 #include "sys/files.h"
 
 namespace io {
@@ -70,7 +71,7 @@ class Source {
     if (done_) return false;
     ssize_t n;
     do {
-      n = ::read(fd_, buffer_.data(), buffer_.size());
+      n = ::read(fd_, buffer_.data(), static_cast<sys::IoCount>(buffer_.size()));
     } while (n < 0 && errno == EINTR);
     if (n < 0) fail(6500, std::string("the file cannot be read: ") + std::strerror(errno));
     if (n == 0) {

@@ -14,6 +14,7 @@
 
 #include "io/e_field.h"
 #include "run_error.h"
+#include "sys/file_flags.h"
 #include "sys/files.h"
 
 namespace io {
@@ -288,7 +289,7 @@ struct RecordWriter::State {
   // Writes n bytes to the file; the error number of a failed write, or 0.
   int write_out(const char* p, std::size_t n) {
     while (n > 0) {
-      const ssize_t r = ::write(fd, p, n);
+      const ssize_t r = ::write(fd, p, static_cast<sys::IoCount>(std::min(n, sys::kMaxIo)));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return r < 0 ? errno : EIO;
       p += r;
