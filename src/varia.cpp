@@ -1,8 +1,7 @@
 #include "varia.h"
 
-#include <cstdlib>
-
 #include "run_error.h"
+#include "table_storage.h"
 
 #if defined(__linux__)
 #include <sys/sysinfo.h>
@@ -28,9 +27,9 @@ Table s;
 Table temp;
 Table cp;
 
-TableHook table_hook = nullptr;
-
-Table::~Table() { std::free(data_); }
+Table::~Table() {
+  give_back_table_storage(data_);
+}
 
 void Table::create(int species, std::int32_t points) {
   release();
@@ -38,9 +37,7 @@ void Table::create(int species, std::int32_t points) {
   points_ = points > 0 ? points : 0;
   exists_ = true;
   if (points_ == 0) return;
-  // calloc: zero pages come lazily from the system, and the size product is checked for overflow.
-  data_ = static_cast<double*>(
-      std::calloc(static_cast<std::size_t>(species_ * points_), sizeof(double)));
+  data_ = take_table_storage(static_cast<std::size_t>(species_ * points_));
   if (data_ == nullptr) {
     species_ = 0;
     points_ = 0;
@@ -50,7 +47,7 @@ void Table::create(int species, std::int32_t points) {
 }
 
 void Table::release() {
-  std::free(data_);
+  give_back_table_storage(data_);
   data_ = nullptr;
   species_ = 0;
   points_ = 0;
@@ -59,15 +56,14 @@ void Table::release() {
 
 namespace {
 
-struct Named {
-  const char* name;
+struct Sized {
   Table* table;
   int species;
 };
 
 // The order of creation and of release.
-const Named kTables[] = {{"g", &g, 7},  {"gama", &gama, 6}, {"h", &h, 7},       {"k", &k, 6},
-                         {"mi", &mi, 6}, {"s", &s, 7},       {"temp", &temp, 1}, {"cp", &cp, 7}};
+const Sized kTables[] = {{&g, 7},  {&gama, 6}, {&h, 7},    {&k, 6},
+                         {&mi, 6}, {&s, 7},    {&temp, 1}, {&cp, 7}};
 
 }  // namespace
 
@@ -90,17 +86,11 @@ void create_tables() {
       throw RunError('F', 6772, Op::storage, "not enough memory for the property tables");
   }
 #endif
-  for (const Named& t : kTables) {
-    t.table->create(t.species, npontos);
-    if (table_hook != nullptr) table_hook(t.name, true);
-  }
+  for (const Sized& t : kTables) t.table->create(t.species, npontos);
 }
 
 void release_tables() {
-  for (const Named& t : kTables) {
-    t.table->release();
-    if (table_hook != nullptr) table_hook(t.name, false);
-  }
+  for (const Sized& t : kTables) t.table->release();
 }
 
 void reset_varia() {
@@ -111,5 +101,5 @@ void reset_varia() {
   acoef.clear();
   micoef.clear();
   kcoef.clear();
-  for (const Named& t : kTables) t.table->release();
+  for (const Sized& t : kTables) t.table->release();
 }

@@ -79,6 +79,3 @@ void release_tables();
 /// Sets every datum back to zero and releases the tables: the state at the start of a run.
 void reset_varia();
 
-/// Called, when set, at each creation and release of a table with its name (for tests).
-using TableHook = void (*)(const char* name, bool created);
-extern TableHook table_hook;

@@ -18,7 +18,6 @@
 // viscosity within 2 %, conductivity within 4 % from 500 K up.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -27,6 +26,7 @@
 
 #include "calculo.h"
 #include "coef.h"
+#include "support/scratch_dir.h"
 #include "varia.h"
 
 namespace {
@@ -94,18 +94,11 @@ const Transport kTransport[] = {
 class Reference : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path dir =
-        fs::temp_directory_path() / ("zelcor_reference_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchDir dir;
     for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(kExamples / name, dir / name);
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
+      fs::copy_file(kExamples / name, dir.path() / name);
     reset_varia();
     coef();
-    fs::current_path(old);
-    fs::remove_all(dir);
   }
   void TearDown() override { reset_varia(); }
 

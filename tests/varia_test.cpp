@@ -9,48 +9,53 @@
 #endif
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run_error.h"
+#include "support/expect_run_error.h"
+#include "support/table_storage_log.h"
 
 namespace {
 
-std::vector<std::string> events;
-void record(const char* name, bool created) {
-  events.push_back((created ? "+" : "-") + std::string(name));
-}
-
 class Varia : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_varia();
-    events.clear();
-    table_hook = record;
-  }
-  void TearDown() override {
-    table_hook = nullptr;
-    reset_varia();
-  }
+  void SetUp() override { reset_varia(); }
+  void TearDown() override { reset_varia(); }
 };
 
 Table* const kAll[] = {&g, &gama, &h, &k, &mi, &s, &temp, &cp};
 
 TEST_F(Varia, TablesAreCreatedAndReleasedInTheSameOrder) {
+  const char* const names[] = {"g", "gama", "h", "k", "mi", "s", "temp", "cp"};
+  TableStorageLog log;
   npontos = 4;
   create_tables();
-  for (const Table* t : kAll) {
-    EXPECT_TRUE(t->exists());
-    EXPECT_EQ(t->points(), 4);
+  // Each table by the storage it holds, "+g" for taken and "-g" for given back.
+  std::vector<std::pair<const double*, std::string>> storage;
+  for (std::size_t n = 0; n < std::size(kAll); ++n) {
+    EXPECT_TRUE(kAll[n]->exists());
+    EXPECT_EQ(kAll[n]->points(), 4);
+    storage.emplace_back(&(*kAll[n])(1, 1), names[n]);
   }
   release_tables();
   for (const Table* t : kAll) EXPECT_FALSE(t->exists());
+  std::vector<std::string> seen;
+  for (const StorageEvent& e : log.events()) {
+    std::string name = "?";
+    for (const auto& [data, table] : storage)
+      if (data == e.data) name = table;
+    seen.push_back((e.taken ? "+" : "-") + name);
+  }
   const std::vector<std::string> order = {"+g", "+gama", "+h", "+k", "+mi", "+s", "+temp", "+cp",
                                           "-g", "-gama", "-h", "-k", "-mi", "-s", "-temp", "-cp"};
-  EXPECT_EQ(events, order);
+  EXPECT_EQ(seen, order);
 }
 
 TEST_F(Varia, ACountOfZeroOrLessGivesTablesWithNoPoints) {
+  TableStorageLog log;
   for (const std::int32_t count : {0, -1, -2147483647 - 1}) {
     SCOPED_TRACE(count);
     npontos = count;
@@ -61,7 +66,7 @@ TEST_F(Varia, ACountOfZeroOrLessGivesTablesWithNoPoints) {
     }
     release_tables();
   }
-  EXPECT_EQ(events.size(), 3u * 16u);
+  EXPECT_TRUE(log.events().empty()) << "a table with no points took storage";
 }
 
 TEST_F(Varia, ArraysAreOneBasedWithTheFirstIndexFastest) {
@@ -108,34 +113,46 @@ TEST_F(Varia, OffsetsPast32BitsReachTheirOwnElement) {
   cp.release();
 }
 
+// A soft limit on the address space far below the 120 GB of g, so that the refusal is the same on
+// every machine, put back as the object goes (nothing on Windows).
+class AddressSpaceBelow {
+ public:
+  explicit AddressSpaceBelow([[maybe_unused]] std::uint64_t bytes) {
+#ifndef _WIN32
+    EXPECT_EQ(getrlimit(RLIMIT_AS, &saved_), 0);
+    rlimit lower = saved_;
+    lower.rlim_cur = static_cast<rlim_t>(bytes);
+    EXPECT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
+#endif
+  }
+  ~AddressSpaceBelow() {
+#ifndef _WIN32
+    setrlimit(RLIMIT_AS, &saved_);
+#endif
+  }
+  AddressSpaceBelow(const AddressSpaceBelow&) = delete;
+  AddressSpaceBelow& operator=(const AddressSpaceBelow&) = delete;
+
+ private:
+#ifndef _WIN32
+  rlimit saved_{};
+#endif
+};
+
 TEST_F(Varia, StorageThatCannotBeHadEndsTheRunWithF6772) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's shadow memory cannot live under RLIMIT_AS; the whole-run "
                   "tests cover this under the sanitizer";
 #endif
-#ifndef _WIN32
-  // A soft limit far below the 120 GB of g makes the refusal the same on every machine; it is
-  // put back afterwards.
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
-  rlimit lower = saved;
-  lower.rlim_cur = rlim_t{64} << 30;
-  ASSERT_EQ(setrlimit(RLIMIT_AS, &lower), 0);
-#endif
-  // (Windows commits storage when it is allocated: 120 GB beyond the commit limit is refused.)
+  TableStorageLog log;
   npontos = 2147483647;
-  std::string report = "no failure";
-  try {
-    create_tables();
-  } catch (const RunError& e) {
-    report = failure_text(e);
+  {
+    // (Windows commits storage when it is allocated: 120 GB beyond the commit limit is refused.)
+    const AddressSpaceBelow limit(std::uint64_t{64} << 30);
+    EXPECT_RUN_ERROR(create_tables(), 'F', 6772, Op::storage);
   }
-#ifndef _WIN32
-  setrlimit(RLIMIT_AS, &saved);
-#endif
-  EXPECT_EQ(report.substr(0, 8), "F6772\n- ");
   EXPECT_FALSE(g.exists());
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(log.events().empty());
 }
 
 #if defined(__linux__)
@@ -152,14 +169,10 @@ TEST_F(Varia, TablesBeyondTheMachinesMemoryAreRefusedAtCreation) {
   npontos = static_cast<std::int32_t>(points);
   EXPECT_GT(table_bytes(npontos), memory);
   EXPECT_LE(table_bytes(npontos - 1), memory);
-  try {
-    create_tables();
-    FAIL() << "tables of " << table_bytes(npontos) << " bytes were created";
-  } catch (const RunError& e) {
-    EXPECT_EQ(failure_text(e).substr(0, 8), "F6772\n- ");
-  }
+  TableStorageLog log;
+  EXPECT_RUN_ERROR(create_tables(), 'F', 6772, Op::storage);
   EXPECT_FALSE(g.exists());
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(log.events().empty());
 }
 #endif
 

@@ -41,6 +41,14 @@ void write_file(const fs::path& file, std::string_view text) {
   if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 void RunDir::write(const std::string& name, std::string_view text) const {
   write_file(path(name), text);
 }
@@ -51,14 +59,11 @@ void RunDir::copy_in(const fs::path& source, const std::string& name) const {
 }
 
 std::string RunDir::read(const std::string& name) const {
-  std::ifstream in(path(name), std::ios::binary);
-  if (!in) {
+  if (!exists(name)) {
     ADD_FAILURE() << "no file " << name << " in the working directory";
     return "";
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return read_file(path(name));
 }
 
 bool RunDir::exists(const std::string& name) const {

@@ -105,5 +105,7 @@ std::filesystem::path data_file(const std::string& name);
 std::filesystem::path make_temp_root();
 /// Writes text to file as it stands (binary). Throws std::runtime_error.
 void write_file(const std::filesystem::path& file, std::string_view text);
+/// The bytes of a file as they stand (binary). Throws std::runtime_error when it cannot be read.
+std::string read_file(const std::filesystem::path& file);
 
 }  // namespace run_support

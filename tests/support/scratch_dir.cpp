@@ -1,30 +1,9 @@
 #include "support/scratch_dir.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <vector>
+#include "support/run_support.h"
 
-#ifdef _WIN32
-#include <process.h>
-#endif
-
-ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
-#ifdef _WIN32
-  // No mkdtemp: a name made unique by the process and a count, taken only when it is new.
-  for (unsigned n = 0;; ++n) {
-    path_ = std::filesystem::temp_directory_path() /
-            ("zelcor-" + std::to_string(_getpid()) + "-" + std::to_string(n));
-    if (std::filesystem::create_directory(path_)) break;
-  }
-#else
-  std::string pattern = (std::filesystem::temp_directory_path() / "zelcor-XXXXXX").string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name.data();
-#endif
+ScratchDir::ScratchDir()
+    : path_(run_support::make_temp_root()), previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(path_);
 }
 
@@ -35,13 +14,9 @@ ScratchDir::~ScratchDir() {
 }
 
 void ScratchDir::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + name);
+  run_support::write_file(path_ / name, bytes);
 }
 
 std::string ScratchDir::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + name);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return run_support::read_file(path_ / name);
 }
