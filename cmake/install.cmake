@@ -50,3 +50,13 @@ install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES docs/zelcor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The installed program in a staging prefix, run as a new user runs it (needs gnuplot for the
+# plots, else it checks wgnuplot's message; status 77 is a skip).
+if(ZELCOR_TESTS)
+  add_test(NAME install.StagedProgramRunsTheExamples
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/install_test.sh
+                   ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:zelcor> ${CMAKE_BINARY_DIR})
+  set_tests_properties(install.StagedProgramRunsTheExamples
+                       PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
