@@ -59,4 +59,8 @@ if(ZELCOR_TESTS)
                    ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:zelcor> ${CMAKE_BINARY_DIR})
   set_tests_properties(install.StagedProgramRunsTheExamples
                        PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  add_test(NAME install.ManPage
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/man_test.sh
+                   ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:zelcor> ${PROJECT_VERSION})
+  set_tests_properties(install.ManPage PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
 endif()
