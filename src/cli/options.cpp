@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/init.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -25,6 +26,7 @@ int show_version(std::string_view, std::ostream& out, std::ostream&);
 constexpr Option kOptions[] = {
     {"--help", false, "", "show this help and end", show_help},
     {"--version", false, "", "show the version and end", show_version},
+    {"--init", false, "", "write the example inputs and plot scripts here and end", init},
 };
 
 constexpr std::string_view kUsage = "Usage: zelcor [OPTION]\n";

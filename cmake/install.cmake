@@ -1,0 +1,66 @@
+# What `cmake --install` puts where. On Linux and other POSIX systems the GNU layout:
+#   bin/zelcor
+#   libexec/zelcor/notepad, wgnuplot      the stand-ins, found by the program from its own place
+#   share/zelcor/examples/                the three inputs and the seven plot scripts
+#   share/doc/zelcor/                     README, LICENSE, CHANGELOG, docs/*.md and the plots
+#   share/man/man1/zelcor.1
+# In the Windows build the flat folder of the zip: zelcor.exe, examples\, and the texts with
+# CR LF line ends (README.txt, LICENSE.txt, CHANGELOG.txt).
+
+if(WIN32)
+  install(TARGETS zelcor RUNTIME DESTINATION .)
+  install(FILES ${zelcor_example_paths} DESTINATION examples)
+  # Notepad shows a text with LF alone as one long line: the texts get CR LF when they are built.
+  set(crlf_texts "")
+  foreach(text README.md LICENSE CHANGELOG.md)
+    get_filename_component(stem ${text} NAME_WE)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/crlf/${stem}.txt)
+    add_custom_command(
+      OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/${text} -DOUTPUT=${out}
+              -P ${CMAKE_CURRENT_LIST_DIR}/crlf.cmake
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${text} ${CMAKE_CURRENT_LIST_DIR}/crlf.cmake
+      VERBATIM)
+    list(APPEND crlf_texts ${out})
+  endforeach()
+  add_custom_target(zelcor_crlf_texts ALL DEPENDS ${crlf_texts})
+  install(FILES ${crlf_texts} DESTINATION .)
+  return()
+endif()
+
+# The program finds its stand-ins at ../libexec/zelcor from the folder it runs from: these two
+# must stay bin and libexec, relative to the prefix.
+set(CMAKE_INSTALL_BINDIR bin CACHE PATH "User executables (bin)")
+set(CMAKE_INSTALL_LIBEXECDIR libexec CACHE PATH "Program executables (libexec)")
+include(GNUInstallDirs)
+if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_LIBEXECDIR STREQUAL "libexec")
+  message(WARNING "zelcor finds its stand-ins at bin/../libexec/zelcor: with BINDIR "
+                  "'${CMAKE_INSTALL_BINDIR}' and LIBEXECDIR '${CMAKE_INSTALL_LIBEXECDIR}' the "
+                  "installed program will not find them")
+endif()
+# Whatever the umask of the one who installs: directories 755.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS zelcor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS tools/notepad tools/wgnuplot
+        DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zelcor)
+install(FILES ${zelcor_example_paths} DESTINATION ${CMAKE_INSTALL_DATADIR}/zelcor/examples)
+install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
+install(FILES docs/zelcor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The installed program in a staging prefix, run as a new user runs it (needs gnuplot for the
+# plots, else it checks wgnuplot's message; status 77 is a skip).
+if(ZELCOR_TESTS)
+  add_test(NAME install.StagedProgramRunsTheExamples
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/install_test.sh
+                   ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:zelcor> ${CMAKE_BINARY_DIR})
+  set_tests_properties(install.StagedProgramRunsTheExamples
+                       PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+  add_test(NAME install.ManPage
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/man_test.sh
+                   ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:zelcor> ${PROJECT_VERSION})
+  set_tests_properties(install.ManPage PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endif()

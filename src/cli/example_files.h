@@ -1,0 +1,18 @@
+#pragma once
+// The example inputs and plot scripts, compiled into the program from examples/.
+
+#include <span>
+#include <string_view>
+
+namespace cli {
+
+/// A file of examples/: its name and its bytes as they are in the source tree.
+struct ExampleFile {
+  std::string_view name;
+  std::string_view bytes;
+};
+
+/// The three inputs, then the seven plot scripts saida2.gnu ... saida8.gnu.
+std::span<const ExampleFile> example_files();
+
+}  // namespace cli

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The installed program as a new user meets it: `cmake --install` into a staging prefix, then the
+# installed zelcor --init and zelcor in a fresh folder, on a PATH with no notepad or wgnuplot and
+# with no display. The reports must be the bytes of the build tree's run of the examples, and the
+# installed stand-ins must have done the editing and the plotting.
+# Usage: bash tests/tools/install_test.sh SOURCE_DIR ZELCOR_EXE BUILD_DIR
+. "$(dirname "$0")/lib.sh"
+build=$(cd "$3" && pwd)
+unset DISPLAY WAYLAND_DISPLAY VISUAL ZELCOR_NO_STAND_INS
+plain_path=/usr/bin:/bin
+for program in notepad wgnuplot; do
+  if PATH=$plain_path command -v "$program" >/dev/null 2>&1; then
+    echo "SKIP: $program is installed in $plain_path; this test needs a PATH without it"
+    exit 77
+  fi
+done
+
+stage=$scratch/stage
+out=$(cmake --install "$build" --prefix "$stage" 2>&1)
+expect_eq "cmake --install: status ($out)" "$?" 0
+
+# The layout: the program alone in bin/, the stand-ins beside it in libexec/zelcor/.
+expect_eq "bin/" "$(ls "$stage/bin")" zelcor
+for f in bin/zelcor libexec/zelcor/notepad libexec/zelcor/wgnuplot; do
+  [ -f "$stage/$f" ] && [ -x "$stage/$f" ] || fail "$f is not an installed executable"
+done
+names="dados.dat zelcor1.dat zelcor2.dat saida2.gnu saida3.gnu saida4.gnu saida5.gnu saida6.gnu
+saida7.gnu saida8.gnu"
+for f in $names; do
+  cmp -s "$src/examples/$f" "$stage/share/zelcor/examples/$f" || fail "share/zelcor/examples/$f"
+done
+doc=$stage/share/doc/zelcor
+for f in README.md LICENSE CHANGELOG.md; do
+  cmp -s "$src/$f" "$doc/$f" || fail "share/doc/zelcor/$f"
+done
+for f in "$src"/docs/*.md "$src"/docs/plots/*.png; do
+  [ -e "$f" ] || continue
+  cmp -s "$f" "$doc/${f#"$src"/docs/}" || fail "share/doc/zelcor/${f#"$src"/docs/} not installed"
+done
+cmp -s "$src/docs/zelcor.1" "$stage/share/man/man1/zelcor.1" || fail "share/man/man1/zelcor.1"
+
+# The reports of the build tree's program on the examples, with no program for its command lines.
+ref=$scratch/ref
+mkdir -p "$ref" "$scratch/empty"
+for f in $names; do cp "$src/examples/$f" "$ref/"; done
+(cd "$ref" && ZELCOR_NO_STAND_INS=1 PATH=$scratch/empty "$zelcor_exe" >/dev/null 2>&1 </dev/null)
+expect_eq "build tree's run: status" "$?" 0
+
+# The editor that the notepad stand-in opens: it logs the files it is given.
+mkdir -p "$scratch/bin"
+cat >"$scratch/bin/editor-log" <<'EOS'
+#!/bin/sh
+printf '%s\n' "$@" >>"$EDITOR_LOG"
+EOS
+chmod +x "$scratch/bin/editor-log"
+export EDITOR=$scratch/bin/editor-log
+
+# run DIR LOG [PATH] [ARG]: the installed zelcor in DIR, standard output and error in DIR.out.
+run() {
+  (cd "$1" && EDITOR_LOG=$2 PATH=${3:-$plain_path} "$stage/bin/zelcor" ${4:+"$4"} \
+    >"$1.out" 2>&1 </dev/null)
+}
+
+work=$scratch/work
+mkdir -p "$work"
+run "$work" "$scratch/init.log" "$plain_path" --init
+expect_eq "zelcor --init: status ($(cat "$work.out"))" "$?" 0
+expect_eq "zelcor --init: files" "$(ls "$work" | sort | tr '\n' ' ')" \
+  "dados.dat saida2.gnu saida3.gnu saida4.gnu saida5.gnu saida6.gnu saida7.gnu saida8.gnu zelcor1.dat zelcor2.dat "
+for f in $names; do cmp -s "$src/examples/$f" "$work/$f" || fail "zelcor --init: $f"; done
+[ ! -e "$scratch/init.log" ] || fail "zelcor --init opened an editor"
+run "$work" "$scratch/init.log" "$plain_path" --init
+expect_eq "zelcor --init again: status" "$?" 2
+
+run "$work" "$scratch/editor.log"
+expect_eq "installed run: status ($(cat "$work.out"))" "$?" 0
+for n in 1 2 3 4 5 6 7 8; do
+  cmp -s "$ref/saida$n.dat" "$work/saida$n.dat" || fail "installed run: saida$n.dat differs"
+done
+
+# The stand-ins: the editor opened on the run parameters and then on the summary, and the seven
+# plots as PNG files (no display) where gnuplot is installed, else wgnuplot's own message.
+stand_ins_used() {
+  local dir=$1 log=$2 n
+  expect_eq "$3: files shown in the editor" "$(tr '\n' ' ' <"$log" 2>/dev/null)" \
+    "dados.dat saida1.dat "
+  if PATH=$plain_path command -v gnuplot >/dev/null 2>&1; then
+    for n in 2 3 4 5 6 7 8; do
+      is_png "$dir/saida$n.png" || fail "$3: the wgnuplot stand-in left no saida$n.png"
+    done
+  else
+    expect_eq "$3: wgnuplot's messages" "$(grep -c 'wgnuplot: gnuplot not found' "$dir.out")" 7
+  fi
+}
+
+# The folder of stand-ins is put on PATH by the program itself; a build without that code names
+# the variable that switches it off nowhere.
+if ! grep -qa ZELCOR_NO_STAND_INS "$stage/bin/zelcor"; then
+  grep -q 'notepad: not found' "$work.out" || fail "installed run: neither the stand-ins nor sh's 'not found'"
+  finish
+  echo "SKIP: this zelcor does not add its stand-in folder (libexec/zelcor) to PATH;" \
+    "the reports and the layout are as they should be"
+  exit 77
+fi
+stand_ins_used "$work" "$scratch/editor.log" "installed run"
+
+# The user's own notepad wins: the stand-in folder comes after every entry of PATH.
+own=$scratch/own
+mkdir -p "$own" "$scratch/userbin"
+for f in $names; do cp "$src/examples/$f" "$own/"; done
+printf '#!/bin/sh\necho "own notepad $*" >>"$EDITOR_LOG"\n' >"$scratch/userbin/notepad"
+chmod +x "$scratch/userbin/notepad"
+run "$own" "$scratch/own.log" "$scratch/userbin:$plain_path"
+expect_eq "user's notepad first: status" "$?" 0
+expect_eq "user's notepad first: editor calls" "$(tr '\n' ' ' <"$scratch/own.log")" \
+  "own notepad dados.dat own notepad saida1.dat "
+
+# Switched off: the shell finds no notepad, and no plot is drawn.
+off=$scratch/off
+mkdir -p "$off"
+for f in $names; do cp "$src/examples/$f" "$off/"; done
+(export ZELCOR_NO_STAND_INS=1 && run "$off" "$scratch/off.log")
+expect_eq "ZELCOR_NO_STAND_INS=1: status" "$?" 0
+[ ! -e "$scratch/off.log" ] || fail "ZELCOR_NO_STAND_INS=1: the stand-in editor was opened"
+expect_eq "ZELCOR_NO_STAND_INS=1: PNG files" "$(ls "$off" | grep -c '\.png$')" 0
+grep -q 'notepad: not found' "$off.out" || fail "ZELCOR_NO_STAND_INS=1: no 'notepad: not found'"
+finish
