@@ -361,15 +361,15 @@ RecordWriter::~RecordWriter() {
   delete state_;
 }
 
-void RecordWriter::write(const Format& format, std::initializer_list<Item> items) {
+void RecordWriter::write(const Format& format, std::span<const Item> items) {
   State& s = *state_;
   s.begin_request();
   const Parsed& f = format.parsed();
   if (!f.error.empty()) s.fail(kFormatFault, Op::write, "format cannot be read: " + f.error);
   if (s.counts.size() < f.nodes.size()) s.counts.resize(f.nodes.size());
 
-  const Item* item = items.begin();
-  const Item* const last = items.end();
+  const Item* item = items.data();
+  const Item* const last = items.data() + items.size();
   int scale = 0;  // 0 at the start of every request, kept across the reversion
   std::size_t col = 0;
   std::size_t pc = 0;
