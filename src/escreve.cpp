@@ -102,9 +102,12 @@ void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& ro
         render_point(held[static_cast<std::size_t>(slot)], pass, static_cast<std::int32_t>(n), row8,
                      row7);
       },
-      [&](std::int64_t, std::int64_t, int slot) {
+      [&](std::int64_t first, std::int64_t, int slot) {
         Block& block = held[static_cast<std::size_t>(slot)];
         saida1.put(block.section.records());
+        // The report's first write request begins before its molar values are formed: a fault
+        // in the first of them leaves the report cut, and empty.
+        if (first == 1) report.cut();
         report.put(block.report.records());
         block.section.clear();
         block.report.clear();

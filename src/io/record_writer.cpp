@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ constexpr int kCloseFailed = 6403;
 constexpr int kFormatFault = 6404;
 constexpr int kDoubleForInteger = 6206;
 constexpr int kIntegerForExponent = 6207;
+constexpr int kNoMemory = 6772;
 
 constexpr int kMaxNumber = 32767;  // the largest count, width or column a format may give
 constexpr std::size_t kFlushAt = std::size_t{1} << 20;  // buffered bytes that go out in one write
@@ -269,7 +271,15 @@ struct RecordWriter::State {
   void reserve(std::size_t need) {
     if (need <= cap) return;
     const std::size_t grown = std::max({need, 2 * cap, std::size_t{4096}});
-    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+    std::unique_ptr<char[]> bigger;
+    try {
+      bigger = std::make_unique_for_overwrite<char[]>(grown);
+    } catch (const std::bad_alloc&) {
+      // Most often on a worker that renders lines ahead; the run ends as for the tables.
+      throw RunError(
+          'F', kNoMemory, Op::storage,
+          "not enough memory for the lines of " + (fd >= 0 ? name : std::string("a report")));
+    }
     if (used > 0) std::memcpy(bigger.get(), buf.get(), used);
     buf = std::move(bigger);
     cap = grown;
@@ -469,6 +479,10 @@ void RecordWriter::write(const Format& format, std::span<const Item> items) {
     }
   }
   s.end_record();
+}
+
+void RecordWriter::cut() {
+  state_->begin_request();
 }
 
 void RecordWriter::put(std::string_view records) {

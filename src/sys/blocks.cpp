@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -119,9 +120,12 @@ void in_blocks(std::int64_t blocks, int slots,
   };
   if (wanted > 1) {
     try {
+      pool.threads().reserve(static_cast<std::size_t>(wanted));
       for (int i = 0; i < wanted; ++i) pool.threads().emplace_back(worker);
     } catch (const std::system_error&) {
-      // No more threads to be had: the ones started do the work.
+      // No more threads to be had (or no memory for their stacks): the ones started do the
+      // work, and with none the calling thread does it alone.
+    } catch (const std::bad_alloc&) {
     }
   }
 
