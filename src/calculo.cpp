@@ -26,6 +26,7 @@ namespace {
 /// Plain doubles and the standard functions.
 struct Plain {
   using Num = double;
+  static constexpr bool checked = false;
   static double log(double x) { return std::log(x); }
   static double exp(double x) { return std::exp(x); }
   static double pow(double x, double y) { return std::pow(x, y); }
@@ -35,6 +36,7 @@ struct Plain {
 /// The checked arithmetic: throws RunError at the first fault.
 struct Checked {
   using Num = checked::Real;
+  static constexpr bool checked = true;
   static Num log(Num x) { return checked::log(x); }
   static Num exp(Num x) { return checked::exp(x); }
   static Num pow(Num x, double y) { return checked::pow(x, y); }
@@ -119,30 +121,48 @@ double per_kg(Num bracket, int i) {
   return M::value(bracket * ru / massa(i));
 }
 
-/// Every table at point p, whose temperature is stored.
+/// The property and the species that the checked pass is forming, for the report of a fault.
+struct Forming {
+  const char* property = "";
+  int species = 0;
+};
+
+/// Every table at point p, whose temperature is stored. The checked pass keeps in `at` what it
+/// is forming; a value formed at its first use (ln T, a power of T) belongs to the property that
+/// first uses it.
 template <class M>
-void compute_point(std::int32_t p) {
+void compute_point(std::int32_t p, Forming& at) {
   using Num = typename M::Num;
+  const auto forming = [&at](const char* property, int i) {
+    if constexpr (M::checked) at = Forming{property, i};
+  };
   Point<M> pt(temp(p));
   const int faixa = temp(p) >= 1000.0 ? 1 : 2;  // exactly 1000 K takes set 1, for every fit
 
   for (int i = 1; i <= 7; ++i) {
+    forming("specific heat", i);
     cp(i, p) = per_kg<M>(cp_bracket(i, faixa, pt), i);
+    forming("enthalpy", i);
     h(i, p) = per_kg<M>(h_bracket(i, faixa, pt), i);
     // Liquid water above 600 K has no enthalpy; its cp and s stay the polynomial values, and
     // g is formed from the zeroed enthalpy.
     if (i == 7 && temp(p) > 600.0) h(i, p) = 0.0;
+    forming("entropy", i);
     s(i, p) = per_kg<M>(s_bracket(i, faixa, pt), i);
+    forming("Gibbs free energy", i);
     g(i, p) = M::value(Num(h(i, p)) - Num(s(i, p)) * pt.t());
   }
 
   for (int i = 1; i <= 6; ++i) {
     // cp/cv with cv = cp - R: the gas constant first, then the difference, then the quotient.
+    forming("ratio of specific heats", i);
     const Num r = Num(ru) / massa(i);
     const Num cv = Num(cp(i, p)) - r;
     gama(i, p) = M::value(Num(cp(i, p)) / cv);
     // The fits give microwatts per centimetre-kelvin and micropoise.
+    forming("thermal conductivity", i);
     k(i, p) = M::value(M::exp(transport_exponent(kcoef, i, faixa, pt)) * 1.0e-4);
+    forming("viscosity", i);
     mi(i, p) = M::value(M::exp(transport_exponent(micoef, i, faixa, pt)) * 1.0e-7);
   }
 }
@@ -174,13 +194,22 @@ void compute(std::int64_t n) {
   const auto p = static_cast<std::int32_t>(n);
   // Each temperature afresh from its index, never by adding dtemp to the one before, so the
   // grid does not drift; the product is rounded before the sum.
-  temp(p) = (Real(static_cast<double>(n - 1)) * dtemp + tinicio).value();
-  compute_point<Plain>(p);
+  try {
+    temp(p) = (Real(static_cast<double>(n - 1)) * dtemp + tinicio).value();
+  } catch (const RunError& fault) {
+    throw checked::at_point(fault, n);
+  }
+  Forming at;
+  compute_point<Plain>(p, at);
   if (!suspect(p)) return;
   // Replayed with the checked arithmetic, which ends the run at the first fault in the defined
   // order. A flag that no operation of the point justifies (none is known, or one left on the
   // thread from before the calculation) is cleared and the run goes on.
-  compute_point<Checked>(p);
+  try {
+    compute_point<Checked>(p, at);
+  } catch (const RunError& fault) {
+    throw checked::at_point(fault, n, temp(p), at.property, at.species);
+  }
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 

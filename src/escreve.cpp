@@ -62,6 +62,7 @@ struct Pass {
   bool liquid;  // the section shows H2O(l) as well
   const char* report;
   double (*molar)(int i, std::int32_t j);
+  const char* property;  // what the report shows, in the report of a fault
 };
 
 // The points whose lines are rendered together, ahead of their writing: about 200 KB of each file.
@@ -85,7 +86,16 @@ void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Form
   } else {
     block.section.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
   }
-  block.report.write(row7, {temp(j), v(1, j), v(2, j), v(3, j), v(4, j), v(5, j), v(6, j)});
+  // The molar values in species order, each formed before the line is written.
+  io::Item line[7] = {temp(j)};
+  for (int i = 1; i <= 6; ++i) {
+    try {
+      line[i] = v(i, j);
+    } catch (const RunError& fault) {
+      throw checked::at_point(fault, j, temp(j), pass.property, i);
+    }
+  }
+  block.report.write(row7, line);
 }
 
 // One table: its section in saida1.dat and its own report, written alternately point by point.
@@ -136,13 +146,13 @@ void escreve() {
   const io::Format row8("(8(1P,E13.5))");
   const io::Format row7("(7(1P,E13.5))");
   const Pass passes[] = {
-      {kEntalpia.view(), h, true, "saida2.dat", entalpia},
-      {kEntropia.view(), s, true, "saida3.dat", entropia},
-      {kGibbs.view(), g, true, "saida4.dat", gibbs},
-      {kCalor.view(), cp, true, "saida5.dat", calor},
-      {kRazao.view(), gama, false, "saida6.dat", razao},
-      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade},
-      {kCondutividade.view(), k, false, "saida8.dat", condutividade},
+      {kEntalpia.view(), h, true, "saida2.dat", entalpia, "enthalpy"},
+      {kEntropia.view(), s, true, "saida3.dat", entropia, "entropy"},
+      {kGibbs.view(), g, true, "saida4.dat", gibbs, "Gibbs free energy"},
+      {kCalor.view(), cp, true, "saida5.dat", calor, "specific heat"},
+      {kRazao.view(), gama, false, "saida6.dat", razao, "ratio of specific heats"},
+      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade, "viscosity"},
+      {kCondutividade.view(), k, false, "saida8.dat", condutividade, "thermal conductivity"},
   };
   // Room for the workers to render well ahead while a report is cut or written out; the
   // blocks' buffers serve every table.

@@ -289,7 +289,9 @@ TEST(Fault, FaultAtTheFirstMolarValueLeavesItsReportEmpty) {
   in.put(dir);
   for (int n = 2; n <= 8; ++n) dir.write("saida" + std::to_string(n) + ".dat", "old\r\n");
   const RunResult r = dir.run();
-  expect_failure(dir, r, "M6104: MATH\n- floating-point error: overflow");
+  expect_failure(dir, r,
+                 "M6104: MATH\n- floating-point error: overflow at point 1, T = 300 K, enthalpy "
+                 "of H2O\n");
   EXPECT_EQ(dir.read("saida2.dat"), "");
   for (int n = 3; n <= 8; ++n) EXPECT_EQ(dir.read("saida" + std::to_string(n) + ".dat"), "old\r\n");
   const std::string saida1 = dir.read("saida1.dat");
