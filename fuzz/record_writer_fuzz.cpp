@@ -16,7 +16,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +25,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "io/record_writer.h"
@@ -63,7 +61,7 @@ class FormatGen {
  private:
   void blanks() {
     if (in_.ConsumeIntegralInRange(0, 3) == 0)
-      variant_ += std::string(in_.ConsumeIntegralInRange(1, 3), ' ');
+      variant_ += std::string(in_.ConsumeIntegralInRange<std::size_t>(1, 3), ' ');
   }
   // A keyword or number outside quotes: random case, blanks between its characters.
   void token(const std::string& t) {
@@ -228,23 +226,6 @@ std::vector<io::Item> make_items(FuzzedDataProvider& in, Kinds kinds) {
   return items;
 }
 
-// write() takes its items as an initializer list; one instance per count.
-template <std::size_t... I>
-void write_list(io::RecordWriter& w, const io::Format& f, const std::vector<io::Item>& v,
-                std::index_sequence<I...>) {
-  w.write(f, {v[I]...});
-}
-template <std::size_t N>
-void write_n(io::RecordWriter& w, const io::Format& f, const std::vector<io::Item>& v) {
-  write_list(w, f, v, std::make_index_sequence<N>{});
-}
-template <std::size_t... N>
-constexpr auto write_table(std::index_sequence<N...>) {
-  using Fn = void (*)(io::RecordWriter&, const io::Format&, const std::vector<io::Item>&);
-  return std::array<Fn, sizeof...(N)>{&write_n<N>...};
-}
-constexpr auto kWrite = write_table(std::make_index_sequence<13>{});
-
 // The bytes of a series of write requests, or the code of the error that ended them.
 struct Outcome {
   std::string text;
@@ -259,7 +240,7 @@ Outcome write_all(const std::string& format, const std::vector<io::Item>& items,
   try {
     const io::Format f(format);
     for (int r = 0; r < requests; ++r) {
-      kWrite[items.size()](w, f, items);
+      w.write(f, items);
       const std::string& t = w.text();
       if (t.size() < before + 2 || t.compare(t.size() - 2, 2, "\r\n") != 0)
         broken("a write request must end its last record with CR LF", format);

@@ -4,8 +4,6 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <optional>
 
 #include "checked.h"
 #include "run_error.h"
@@ -28,6 +26,7 @@ namespace {
 /// Plain doubles and the standard functions.
 struct Plain {
   using Num = double;
+  static constexpr bool checked = false;
   static double log(double x) { return std::log(x); }
   static double exp(double x) { return std::exp(x); }
   static double pow(double x, double y) { return std::pow(x, y); }
@@ -37,6 +36,7 @@ struct Plain {
 /// The checked arithmetic: throws RunError at the first fault.
 struct Checked {
   using Num = checked::Real;
+  static constexpr bool checked = true;
   static Num log(Num x) { return checked::log(x); }
   static Num exp(Num x) { return checked::exp(x); }
   static Num pow(Num x, double y) { return checked::pow(x, y); }
@@ -121,30 +121,48 @@ double per_kg(Num bracket, int i) {
   return M::value(bracket * ru / massa(i));
 }
 
-/// Every table at point p, whose temperature is stored.
+/// The property and the species that the checked pass is forming, for the report of a fault.
+struct Forming {
+  const char* property = "";
+  int species = 0;
+};
+
+/// Every table at point p, whose temperature is stored. The checked pass keeps in `at` what it
+/// is forming; a value formed at its first use (ln T, a power of T) belongs to the property that
+/// first uses it.
 template <class M>
-void compute_point(std::int32_t p) {
+void compute_point(std::int32_t p, Forming& at) {
   using Num = typename M::Num;
+  const auto forming = [&at](const char* property, int i) {
+    if constexpr (M::checked) at = Forming{property, i};
+  };
   Point<M> pt(temp(p));
   const int faixa = temp(p) >= 1000.0 ? 1 : 2;  // exactly 1000 K takes set 1, for every fit
 
   for (int i = 1; i <= 7; ++i) {
+    forming("specific heat", i);
     cp(i, p) = per_kg<M>(cp_bracket(i, faixa, pt), i);
+    forming("enthalpy", i);
     h(i, p) = per_kg<M>(h_bracket(i, faixa, pt), i);
     // Liquid water above 600 K has no enthalpy; its cp and s stay the polynomial values, and
     // g is formed from the zeroed enthalpy.
     if (i == 7 && temp(p) > 600.0) h(i, p) = 0.0;
+    forming("entropy", i);
     s(i, p) = per_kg<M>(s_bracket(i, faixa, pt), i);
+    forming("Gibbs free energy", i);
     g(i, p) = M::value(Num(h(i, p)) - Num(s(i, p)) * pt.t());
   }
 
   for (int i = 1; i <= 6; ++i) {
     // cp/cv with cv = cp - R: the gas constant first, then the difference, then the quotient.
+    forming("ratio of specific heats", i);
     const Num r = Num(ru) / massa(i);
     const Num cv = Num(cp(i, p)) - r;
     gama(i, p) = M::value(Num(cp(i, p)) / cv);
     // The fits give microwatts per centimetre-kelvin and micropoise.
+    forming("thermal conductivity", i);
     k(i, p) = M::value(M::exp(transport_exponent(kcoef, i, faixa, pt)) * 1.0e-4);
+    forming("viscosity", i);
     mi(i, p) = M::value(M::exp(transport_exponent(micoef, i, faixa, pt)) * 1.0e-7);
   }
 }
@@ -163,12 +181,6 @@ bool suspect(std::int32_t p) {
   return !finite;
 }
 
-/// Point p as it stood before its pass: nothing of it written.
-void clear_point(std::int32_t p) {
-  for (int i = 1; i <= 7; ++i) cp(i, p) = h(i, p) = s(i, p) = g(i, p) = 0.0;
-  for (int i = 1; i <= 6; ++i) gama(i, p) = k(i, p) = mi(i, p) = 0.0;
-}
-
 }  // namespace
 
 namespace {
@@ -176,37 +188,29 @@ namespace {
 // The points computed together by one thread.
 constexpr std::int64_t kBlockPoints = 4096;
 
-// The points first..last, each from a clean set of flags; the fault that ended them, if any.
-struct Block {
-  std::optional<RunError> fault;
-  std::int64_t at = 0;  // the point of the fault
-};
-
-void compute_block(Block& block, std::int64_t first, std::int64_t last) {
+/// Point n: its temperature on the grid, then every table.
+void compute(std::int64_t n) {
   using checked::Real;
-  // The flags belong to the thread: each block starts from none.
-  std::feclearexcept(FE_ALL_EXCEPT);
-  for (std::int64_t n = first; n <= last; ++n) {
-    const auto p = static_cast<std::int32_t>(n);
-    // Each temperature afresh from its index, never by adding dtemp to the one before, so the
-    // grid does not drift; the product is rounded before the sum.
+  const auto p = static_cast<std::int32_t>(n);
+  // Each temperature afresh from its index, never by adding dtemp to the one before, so the
+  // grid does not drift; the product is rounded before the sum.
+  try {
     temp(p) = (Real(static_cast<double>(n - 1)) * dtemp + tinicio).value();
-    compute_point<Plain>(p);
-    if (suspect(p)) {
-      // Replayed from a clean point with the checked arithmetic: it ends the run at the first
-      // fault, with the tables written up to it. A flag that no operation of the point justifies
-      // (none is known) is cleared and the run goes on.
-      clear_point(p);
-      try {
-        compute_point<Checked>(p);
-      } catch (const RunError& e) {
-        block.fault = e;
-        block.at = n;
-        return;
-      }
-      std::feclearexcept(FE_ALL_EXCEPT);
-    }
+  } catch (const RunError& fault) {
+    throw checked::at_point(fault, n);
   }
+  Forming at;
+  compute_point<Plain>(p, at);
+  if (!suspect(p)) return;
+  // Replayed with the checked arithmetic, which ends the run at the first fault in the defined
+  // order. A flag that no operation of the point justifies (none is known, or one left on the
+  // thread from before the calculation) is cleared and the run goes on.
+  try {
+    compute_point<Checked>(p, at);
+  } catch (const RunError& fault) {
+    throw checked::at_point(fault, n, temp(p), at.property, at.species);
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace
@@ -218,34 +222,10 @@ void calculo() {
   if (npontos > 1) dtemp = ((Real(tfinal) - tinicio) / static_cast<double>(npontos - 1)).value();
 
   // Every point depends on its own temperature alone, so blocks of points are computed side by
-  // side; the first fault in point order is the one that ends the run.
-  // 64-bit counts: the loop must end at any npontos, the largest 32-bit one included.
-  const std::int64_t points = std::max<std::int64_t>(npontos, 0);
-  const std::int64_t blocks = (points + kBlockPoints - 1) / kBlockPoints;
-  const int slots = 2 * sys::worker_threads();
-  const auto held = std::make_unique<Block[]>(static_cast<std::size_t>(slots));
-  std::int64_t fault_at = 0;
-  try {
-    sys::in_blocks(
-        blocks, slots,
-        [&](std::int64_t b, int slot) {
-          const std::int64_t first = b * kBlockPoints + 1;
-          compute_block(held[static_cast<std::size_t>(slot)], first,
-                        std::min(points, first + kBlockPoints - 1));
-        },
-        [&](std::int64_t, int slot) {
-          Block& block = held[static_cast<std::size_t>(slot)];
-          if (!block.fault) return;
-          fault_at = block.at;
-          throw *block.fault;
-        });
-  } catch (const RunError&) {
-    // The points after the fault were never reached: as the tables were created, zero.
-    for (std::int64_t n = fault_at + 1; fault_at > 0 && n <= points; ++n) {
-      const auto p = static_cast<std::int32_t>(n);
-      clear_point(p);
-      temp(p) = 0.0;
-    }
-    throw;
-  }
+  // side; the first fault in point order is the one that ends the run. The workers start with
+  // the flags of this thread.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  sys::in_point_blocks(
+      std::max<std::int64_t>(npontos, 0), kBlockPoints, 2 * sys::worker_threads(),
+      [](std::int64_t n, int) { compute(n); }, [](std::int64_t, std::int64_t, int) {});
 }

@@ -1,16 +1,22 @@
 #include "checked.h"
 
+#include <array>
+#include <charconv>
 #include <string>
 
 #include "run_error.h"
 
 namespace checked {
 
-void fault_invalid() { throw RunError('M', 6101, Op::math, "floating-point error: invalid"); }
+void fault_invalid() {
+  throw RunError('M', 6101, Op::math, "floating-point error: invalid");
+}
 void fault_divide_by_zero() {
   throw RunError('M', 6103, Op::math, "floating-point error: divide by zero");
 }
-void fault_overflow() { throw RunError('M', 6104, Op::math, "floating-point error: overflow"); }
+void fault_overflow() {
+  throw RunError('M', 6104, Op::math, "floating-point error: overflow");
+}
 void fault_domain(const char* function) {
   throw RunError('M', 6201, Op::math, std::string(function) + ": DOMAIN error");
 }
@@ -19,6 +25,24 @@ void fault_singularity(const char* function) {
 }
 void fault_function_overflow(const char* function) {
   throw RunError('M', 6203, Op::math, std::string(function) + ": OVERFLOW error");
+}
+
+RunError at_point(const RunError& fault, std::int64_t point, double temperature,
+                  std::string_view property, int species) {
+  static constexpr std::array<const char*, 7> kSpecies = {"H2O", "O2", "H2",    "H",
+                                                          "O",   "OH", "H2O(l)"};
+  char t[32];
+  const auto shown = std::to_chars(t, t + sizeof t, temperature);  // the shortest that reads back
+  return RunError(fault.kind(), fault.code(), fault.op(),
+                  std::string(fault.what()) + " at point " + std::to_string(point) +
+                      ", T = " + std::string(t, shown.ptr) + " K, " + std::string(property) +
+                      " of " + kSpecies.at(static_cast<std::size_t>(species - 1)));
+}
+
+RunError at_point(const RunError& fault, std::int64_t point) {
+  return RunError(
+      fault.kind(), fault.code(), fault.op(),
+      std::string(fault.what()) + " at point " + std::to_string(point) + ", temperature");
 }
 
 void fault_sum(double a, double b) {

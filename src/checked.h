@@ -7,6 +7,10 @@
 // A quiet NaN or an infinity given as an operand propagates without a fault, as in hardware.
 
 #include <cmath>
+#include <cstdint>
+#include <string_view>
+
+class RunError;
 
 namespace checked {
 
@@ -27,7 +31,17 @@ namespace checked {
 /// The non-finite result of a / b.
 [[noreturn]] void fault_quotient(double a, double b);
 
-inline bool is_nan(double x) { return x != x; }
+/// A fault of the calculation told where it happened: the same report with " at point 3,
+/// T = 250.5 K, entropy of H2O" after its message (the temperature the shortest text that reads
+/// back as the same double). species 1..7: H2O, O2, H2, H, O, OH, H2O(l).
+RunError at_point(const RunError& fault, std::int64_t point, double temperature,
+                  std::string_view property, int species);
+/// The same for the grid temperature of the point itself: " at point 3, temperature".
+RunError at_point(const RunError& fault, std::int64_t point);
+
+inline bool is_nan(double x) {
+  return x != x;
+}
 
 /// a + b, a - b, a * b, a / b; throws RunError (M61xx) at a fault.
 inline double add(double a, double b) {
@@ -88,8 +102,14 @@ class Real {
   double v_;
 };
 
-inline Real log(Real x) { return log(x.value()); }
-inline Real exp(Real x) { return exp(x.value()); }
-inline Real pow(Real x, double y) { return pow(x.value(), y); }
+inline Real log(Real x) {
+  return log(x.value());
+}
+inline Real exp(Real x) {
+  return exp(x.value());
+}
+inline Real pow(Real x, double y) {
+  return pow(x.value(), y);
+}
 
 }  // namespace checked

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "checked.h"
 #include "io/cp1252.h"
@@ -38,12 +37,24 @@ constexpr io::Cp1252 kCondutividade(u8"(/,/,/,20X,'CONDUTIVIDADE TÉRMICA (W/m.K
 double entalpia(int i, std::int32_t j) {
   return ((Real(h(i, j)) - hform(i)) * massa(i) * 1.0e-6).value();
 }
-double entropia(int i, std::int32_t j) { return (Real(s(i, j)) * massa(i) * 0.001).value(); }
-double gibbs(int i, std::int32_t j) { return (Real(g(i, j)) * massa(i) * 1.0e-6).value(); }
-double calor(int i, std::int32_t j) { return (Real(cp(i, j)) * massa(i) * 0.001).value(); }
-double razao(int i, std::int32_t j) { return gama(i, j); }
-double viscosidade(int i, std::int32_t j) { return mi(i, j); }
-double condutividade(int i, std::int32_t j) { return k(i, j); }
+double entropia(int i, std::int32_t j) {
+  return (Real(s(i, j)) * massa(i) * 0.001).value();
+}
+double gibbs(int i, std::int32_t j) {
+  return (Real(g(i, j)) * massa(i) * 1.0e-6).value();
+}
+double calor(int i, std::int32_t j) {
+  return (Real(cp(i, j)) * massa(i) * 0.001).value();
+}
+double razao(int i, std::int32_t j) {
+  return gama(i, j);
+}
+double viscosidade(int i, std::int32_t j) {
+  return mi(i, j);
+}
+double condutividade(int i, std::int32_t j) {
+  return k(i, j);
+}
 
 struct Pass {
   std::string_view heading;
@@ -51,38 +62,40 @@ struct Pass {
   bool liquid;  // the section shows H2O(l) as well
   const char* report;
   double (*molar)(int i, std::int32_t j);
+  const char* property;  // what the report shows, in the report of a fault
 };
 
 // The points whose lines are rendered together, ahead of their writing: about 200 KB of each file.
 constexpr std::int64_t kBlockPoints = 2048;
 
-// One block's lines of both files, rendered into memory; the fault that ended them early, if any.
+// One block's lines of both files, rendered into memory.
 struct Block {
   io::RecordWriter section;
   io::RecordWriter report;
-  std::optional<RunError> fault;
 };
 
-// Points first..last of one table: the section's line of a point, then the report's, as they
-// are written; a fault in a molar value stops the block after the section's line of its point.
-void render_block(Block& block, const Pass& pass, std::int64_t first, std::int64_t last,
-                  const io::Format& row8, const io::Format& row7) {
+// Point j of one table: the section's line, then the report's, as they are written; a fault in
+// a molar value comes after the section's line of its point.
+void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Format& row8,
+                  const io::Format& row7) {
   const Table& t = pass.table;
   const auto& v = pass.molar;
-  try {
-    for (std::int64_t n = first; n <= last; ++n) {
-      const auto j = static_cast<std::int32_t>(n);
-      if (pass.liquid) {
-        block.section.write(row8, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j),
-                                   t(7, j)});
-      } else {
-        block.section.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
-      }
-      block.report.write(row7, {temp(j), v(1, j), v(2, j), v(3, j), v(4, j), v(5, j), v(6, j)});
-    }
-  } catch (const RunError& e) {
-    block.fault = e;
+  if (pass.liquid) {
+    block.section.write(row8,
+                        {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j), t(7, j)});
+  } else {
+    block.section.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
   }
+  // The molar values in species order, each formed before the line is written.
+  io::Item line[7] = {temp(j)};
+  for (int i = 1; i <= 6; ++i) {
+    try {
+      line[i] = v(i, j);
+    } catch (const RunError& fault) {
+      throw checked::at_point(fault, j, temp(j), pass.property, i);
+    }
+  }
+  block.report.write(row7, line);
 }
 
 // One table: its section in saida1.dat and its own report, written alternately point by point.
@@ -93,20 +106,19 @@ void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& ro
                 const io::Format& row7, Block* held, int slots) {
   saida1.write(io::Format(pass.heading), {});
   io::RecordWriter report(pass.report);
-  const std::int64_t points = std::max<std::int64_t>(npontos, 0);
-  const std::int64_t blocks = (points + kBlockPoints - 1) / kBlockPoints;
-  sys::in_blocks(
-      blocks, slots,
-      [&](std::int64_t b, int slot) {
-        const std::int64_t first = b * kBlockPoints + 1;
-        render_block(held[static_cast<std::size_t>(slot)], pass, first,
-                     std::min(points, first + kBlockPoints - 1), row8, row7);
+  sys::in_point_blocks(
+      std::max<std::int64_t>(npontos, 0), kBlockPoints, slots,
+      [&](std::int64_t n, int slot) {
+        render_point(held[static_cast<std::size_t>(slot)], pass, static_cast<std::int32_t>(n), row8,
+                     row7);
       },
-      [&](std::int64_t, int slot) {
+      [&](std::int64_t first, std::int64_t, int slot) {
         Block& block = held[static_cast<std::size_t>(slot)];
         saida1.put(block.section.records());
+        // The report's first write request begins before its molar values are formed: a fault
+        // in the first of them leaves the report cut, and empty.
+        if (first == 1) report.cut();
         report.put(block.report.records());
-        if (block.fault) throw *block.fault;
         block.section.clear();
         block.report.clear();
       });
@@ -124,9 +136,9 @@ void escreve() {
   saida1.write(row6, {massa(1), massa(2), massa(3), massa(4), massa(5), massa(6)});
   saida1.write(io::Format(kGasTitulo.view()), {});
   // Each gas constant is formed just before it is passed, and stored nowhere.
-  saida1.write(row6, {checked::div(ru, massa(1)), checked::div(ru, massa(2)),
-                      checked::div(ru, massa(3)), checked::div(ru, massa(4)),
-                      checked::div(ru, massa(5)), checked::div(ru, massa(6))});
+  saida1.write(
+      row6, {checked::div(ru, massa(1)), checked::div(ru, massa(2)), checked::div(ru, massa(3)),
+             checked::div(ru, massa(4)), checked::div(ru, massa(5)), checked::div(ru, massa(6))});
   saida1.write(io::Format(kFormacaoTitulo.view()), {});
   saida1.write(io::Format("(7(1P,E13.5))"),
                {hform(1), hform(2), hform(3), hform(4), hform(5), hform(6), hform(7)});
@@ -134,13 +146,13 @@ void escreve() {
   const io::Format row8("(8(1P,E13.5))");
   const io::Format row7("(7(1P,E13.5))");
   const Pass passes[] = {
-      {kEntalpia.view(), h, true, "saida2.dat", entalpia},
-      {kEntropia.view(), s, true, "saida3.dat", entropia},
-      {kGibbs.view(), g, true, "saida4.dat", gibbs},
-      {kCalor.view(), cp, true, "saida5.dat", calor},
-      {kRazao.view(), gama, false, "saida6.dat", razao},
-      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade},
-      {kCondutividade.view(), k, false, "saida8.dat", condutividade},
+      {kEntalpia.view(), h, true, "saida2.dat", entalpia, "enthalpy"},
+      {kEntropia.view(), s, true, "saida3.dat", entropia, "entropy"},
+      {kGibbs.view(), g, true, "saida4.dat", gibbs, "Gibbs free energy"},
+      {kCalor.view(), cp, true, "saida5.dat", calor, "specific heat"},
+      {kRazao.view(), gama, false, "saida6.dat", razao, "ratio of specific heats"},
+      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade, "viscosity"},
+      {kCondutividade.view(), k, false, "saida8.dat", condutividade, "thermal conductivity"},
   };
   // Room for the workers to render well ahead while a report is cut or written out; the
   // blocks' buffers serve every table.

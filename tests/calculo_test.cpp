@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "checked.h"
 #include "run_error.h"
 #include "sys/blocks.h"
 #include "varia.h"
@@ -416,53 +418,57 @@ struct Fault {
   const char* what;
   void (*setup)();
   const char* report;
-  bool (*stopped_there)();  // the last values written and the first not written
+  bool (*stopped_there)();  // the last values written before the fault
 };
 
 // clang-format off
 const Fault kFaults[] = {
     {"0 K at the third point",
      [] { base(3, 200.0, 0.0); },
-     "M6202: MATH\n- log: SING error",
-     [] { return k(6, 2) != 0.0 && temp(3) == 0.0 && h(1, 3) == per_kg(1000.0, 1) &&
-                 s(1, 3) == 0.0 && cp(2, 3) == 0.0; }},
+     "M6202: MATH\n- log: SING error at point 3, T = 0 K, entropy of H2O",
+     [] { return k(6, 2) != 0.0 && temp(3) == 0.0 && h(1, 3) == per_kg(1000.0, 1); }},
     {"below 0 K, after the signed power",
      [] { base(2, 100.0, -100.0); acoef(1, 3, 2) = 1.0; },
-     "M6201: MATH\n- log: DOMAIN error",
-     [] { return h(1, 2) == per_kg(std::pow(-100.0, 3.0) / 3.0 + 3.5 * -100.0 + 1000.0, 1) &&
-                 s(1, 2) == 0.0; }},
+     "M6201: MATH\n- log: DOMAIN error at point 2, T = -100 K, entropy of H2O",
+     [] { return h(1, 2) == per_kg(std::pow(-100.0, 3.0) / 3.0 + 3.5 * -100.0 + 1000.0, 1); }},
     {"the step overflows",
      [] { base(2, -1.0e308, 1.0e308); },
      "M6104: MATH\n- floating-point error: overflow",
      [] { return temp(1) == 0.0 && cp(1, 1) == 0.0; }},
     {"T^5 overflows in the enthalpy",
      [] { base(1, 1.0e62, 1.0e62); },
-     "M6203: MATH\n- pow: OVERFLOW error",
-     [] { return cp(1, 1) != 0.0 && h(1, 1) == 0.0; }},
+     "M6203: MATH\n- pow: OVERFLOW error at point 1, T = 1e+62 K, enthalpy of H2O",
+     [] { return cp(1, 1) != 0.0; }},
     {"a4 T^4 overflows before T^5 does",
      [] { base(1, 1.0e62, 1.0e62); acoef(1, 4, 1) = 1.0e70; },
-     "M6104: MATH\n- floating-point error: overflow",
-     [] { return cp(1, 1) != 0.0 && h(1, 1) == 0.0; }},
+     "M6104: MATH\n- floating-point error: overflow at point 1, T = 1e+62 K, enthalpy of H2O",
+     [] { return cp(1, 1) != 0.0; }},
     {"a sum overflows",
      [] { base(1, 1000.0, 1000.0); acoef(2, 1, 1) = 1.0e308; acoef(2, 2, 1) = 1.0e305; },
-     "M6104: MATH\n- floating-point error: overflow",
-     [] { return g(1, 1) != 0.0 && cp(2, 1) == 0.0; }},
+     "M6104: MATH\n- floating-point error: overflow at point 1, T = 1000 K, specific heat of O2",
+     [] { return g(1, 1) != 0.0; }},
     {"cp equal to the gas constant",
      [] { base(1, 500.0, 500.0); acoef(2, 1, 2) = 1.0; },
-     "M6103: MATH\n- floating-point error: divide by zero",
-     [] { return k(1, 1) != 0.0 && g(7, 1) != 0.0 && gama(2, 1) == 0.0 && k(2, 1) == 0.0; }},
+     "M6103: MATH\n- floating-point error: divide by zero at point 1, T = 500 K, ratio of specific "
+     "heats of O2",
+     [] { return k(1, 1) != 0.0 && g(7, 1) != 0.0; }},
     {"the conductivity exponent overflows",
      [] { base(1, 500.0, 500.0); kcoef(3, 4, 2) = 710.0; },
-     "M6203: MATH\n- exp: OVERFLOW error",
-     [] { return gama(3, 1) != 0.0 && k(3, 1) == 0.0 && mi(3, 1) == 0.0; }},
+     "M6203: MATH\n- exp: OVERFLOW error at point 1, T = 500 K, thermal conductivity of H2",
+     [] { return gama(3, 1) != 0.0; }},
     {"the viscosity exponent overflows",
      [] { base(1, 1500.0, 1500.0); micoef(3, 4, 1) = 710.0; },
-     "M6203: MATH\n- exp: OVERFLOW error",
-     [] { return k(3, 1) != 0.0 && mi(3, 1) == 0.0; }},
+     "M6203: MATH\n- exp: OVERFLOW error at point 1, T = 1500 K, viscosity of H2",
+     [] { return k(3, 1) != 0.0; }},
     {"T^2 underflows to zero in a transport fit",
      [] { base(1, 1.0e-170, 1.0e-170); },
-     "M6101: MATH\n- floating-point error: invalid",
-     [] { return gama(1, 1) != 0.0 && k(1, 1) == 0.0; }},
+     "M6101: MATH\n- floating-point error: invalid at point 1, T = 1e-170 K, thermal conductivity "
+     "of H2O",
+     [] { return gama(1, 1) != 0.0; }},
+    {"a liquid water enthalpy, with a temperature of 17 digits",
+     [] { base(2, 250.5, 250.50000000000003); acoef(7, 6, 2) = 1.0e308; },
+     "M6104: MATH\n- floating-point error: overflow at point 1, T = 250.5 K, enthalpy of H2O(l)",
+     [] { return g(6, 1) != 0.0; }},
 };
 // clang-format on
 
@@ -480,6 +486,17 @@ TEST_F(Calculo, EachFaultEndsThePassWhereItHappens) {
     EXPECT_EQ(report, c.report);
     EXPECT_TRUE(c.stopped_there());
   }
+}
+
+// A grid temperature that overflows (which every grid that a point can survive stays far from)
+// names the point and no property.
+TEST(FaultPlace, TheGridTemperatureNamesThePoint) {
+  const RunError overflow('M', 6104, Op::math, "floating-point error: overflow");
+  EXPECT_EQ(failure_text(checked::at_point(overflow, 3)),
+            "M6104: MATH\n- floating-point error: overflow at point 3, temperature");
+  EXPECT_EQ(failure_text(checked::at_point(overflow, 2147483647, 1.0e300, "entropy", 7)),
+            "M6104: MATH\n- floating-point error: overflow at point 2147483647, T = 1e+300 K, "
+            "entropy of H2O(l)");
 }
 
 // Every table of every point, and the report of the run's end ("" for none), after calculo on
@@ -518,20 +535,26 @@ Outcome calculo_on(int threads, std::int32_t points, double first, double last) 
 }
 
 TEST_F(Calculo, BlocksOnSeveralThreadsGiveWhatOneThreadGives) {
-  // Several blocks of points across 1000 K; and a grid that reaches 0 K in a later block, where
-  // the first fault in point order must end the run with the points after it untouched.
-  const Grid grids[] = {{20001, 200.0, 6000.0}, {30001, 6000.0, -6000.0}};
-  for (const Grid& grid : grids) {
-    SCOPED_TRACE(std::to_string(grid.points) + " points to " + std::to_string(grid.last));
-    const Outcome one = calculo_on(1, grid.points, grid.first, grid.last);
-    const Outcome four = calculo_on(4, grid.points, grid.first, grid.last);
+  // Several blocks of points across 1000 K; and a grid that reaches 0 K in a later block
+  // (point 15001), where the first fault in point order must end the run. What the points after
+  // the fault hold is never seen: no report is written after a failed calculation.
+  struct Case {
+    Grid grid;
+    std::size_t compared;  // the points whose tables are compared
+  };
+  const Case cases[] = {{{20001, 200.0, 6000.0}, 20001}, {{30001, 6000.0, -6000.0}, 15000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.grid.points) + " points to " + std::to_string(c.grid.last));
+    const Outcome one = calculo_on(1, c.grid.points, c.grid.first, c.grid.last);
+    const Outcome four = calculo_on(4, c.grid.points, c.grid.first, c.grid.last);
     EXPECT_EQ(four.report, one.report);
-    EXPECT_TRUE(four.values == one.values);
+    ASSERT_GE(one.values.size(), 47 * c.compared);
+    EXPECT_TRUE(
+        std::equal(one.values.begin(), one.values.begin() + 47 * c.compared, four.values.begin()));
   }
   const Outcome faulty = calculo_on(4, 30001, 6000.0, -6000.0);
-  EXPECT_EQ(faulty.report, "M6202: MATH\n- log: SING error");  // point 15001 is at 0 K
-  EXPECT_EQ(faulty.values[47 * 15001], 0.0);                   // no temperature after it
-  EXPECT_NE(faulty.values[47 * 14999], 0.0);
+  EXPECT_EQ(faulty.report,
+            "M6202: MATH\n- log: SING error at point 15001, T = 0 K, entropy of H2O");
 }
 
 }  // namespace

@@ -201,7 +201,10 @@ TEST_F(Reports, BlocksOnSeveralThreadsWriteWhatOneThreadWrites) {
     EXPECT_EQ(lines(four.files[0]), bad == 0 ? 84 + 7 * 5000 : 42 + 6 + 4500);
     EXPECT_EQ(lines(four.files[1]), bad == 0 ? 5000 : 4499);
   }
-  EXPECT_EQ(escreve_on(4, 5000, 4500).report, "M6104: MATH\n- floating-point error: overflow");
+  EXPECT_EQ(
+      escreve_on(4, 5000, 4500).report,
+      "M6104: MATH\n- floating-point error: overflow at point 4500, T = 2729.9459891978395 K, "
+      "enthalpy of H2");
 }
 
 }  // namespace

@@ -190,6 +190,119 @@ TEST(Fault, MemoryLimitGivesStorageFailure) {
   in.expect_unchanged(dir);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the sanitizer's allocator stands in for RLIMIT_AS
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Every file of the working directory that holds `text`.
+std::vector<std::string> files_with(const RunDir& dir, std::string_view text) {
+  std::vector<std::string> found;
+  for (const std::string& name : dir.files())
+    if (dir.read(name).find(text) != std::string::npos) found.push_back(name);
+  return found;
+}
+
+// Tables that fit, and no room left for the lines that the workers render ahead: the storage
+// failure with what could not be had, whether standard error is open or not; with it closed
+// nothing of the failure report (nor any other text of the program) lands in a report.
+TEST(Fault, NoMemoryForReportLinesGivesStorageFailure) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer limits single allocations only";
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "standard error closed" : "standard error open");
+    RunDir dir;
+    Inputs in;
+    // 200000 points: 75 MB of tables; 100 MB allowed, which the 64 blocks of lines in hand exceed.
+    in.text["dados.dat"] = dados(200000, "300.0", "3000.0");
+    in.put(dir);
+    Limits limits;
+    limits.address_space = 100u << 20;
+    limits.no_standard_error = closed;
+    const RunResult r = dir.run(limits);
+    if (closed) {
+      EXPECT_EQ(r.signal, 0);
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.err, "");
+    } else {
+      expect_failure(dir, r, "F6772\n- not enough memory for the lines of ");
+    }
+    EXPECT_EQ(files_with(dir, "run-time error"), std::vector<std::string>{});
+    EXPECT_EQ(files_with(dir, "F6772"), std::vector<std::string>{});
+    EXPECT_EQ(files_with(dir, "terminate"), std::vector<std::string>{});
+    in.expect_unchanged(dir);
+  }
+}
+
+// Each new thread asks for a stack of RLIMIT_STACK. Workers that cannot have theirs are fewer
+// workers, and the reports are those of a run with all of them; a run thread that cannot have
+// its own is the storage failure, before any step of the run.
+TEST(Fault, ThreadsThatCannotBeStarted) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizer limits single allocations only";
+  Inputs in;
+  in.text["dados.dat"] = dados(9000, "300.0", "3000.0");  // three blocks of points
+  RunDir normal;
+  in.put(normal);
+  ASSERT_EQ(normal.run().exit_code, 0);
+
+  RunDir fewer;
+  in.put(fewer);
+  Limits one_thread;
+  one_thread.address_space = std::uint64_t{1536} << 20;
+  one_thread.stack = std::uint64_t{1} << 30;  // the run thread's stack fits, a worker's not
+  const RunResult r = fewer.run(one_thread);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  for (int n = 1; n <= 8; ++n) {
+    const std::string name = "saida" + std::to_string(n) + ".dat";
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fewer.read(name) == normal.read(name));
+  }
+  in.expect_unchanged(fewer);
+
+  RunDir none;
+  in.put(none);
+  Limits no_thread = one_thread;
+  no_thread.stack = std::uint64_t{2} << 30;  // not even the run thread's
+  const RunResult f = none.run(no_thread);
+  EXPECT_EQ(f.exit_code, 1);
+  EXPECT_EQ(f.err.substr(0, f.err.find('\n', 22)),
+            "run-time error \nF6772\n- no thread could be started for the run: Resource "
+            "temporarily unavailable");
+  EXPECT_EQ(none.commands(), std::vector<std::string>{});  // the run never began
+  EXPECT_EQ(reports(none), "");
+  in.expect_unchanged(none);
+}
+
+// A fault at the first molar value of a pass cuts that report to empty, as a fault at a later
+// point cuts it to the lines before it; saida1.dat keeps the section line of the point, and the
+// later reports are left as they were.
+TEST(Fault, FaultAtTheFirstMolarValueLeavesItsReportEmpty) {
+  RunDir dir;
+  Inputs in;
+  // H2O's enthalpy constant below 1000 K and its formation enthalpy: h and hform about +9e306
+  // and -9e306 J/kg, finite, and their difference times the molecular mass overflows in
+  // saida2.dat's first value.
+  in.text["zelcor1.dat"] =
+      with_record(with_record(example("zelcor1.dat"), "-3.029372670E+04", "2.0E+304"),
+                  "-29084.8168", "-2.0E+304");
+  in.put(dir);
+  for (int n = 2; n <= 8; ++n) dir.write("saida" + std::to_string(n) + ".dat", "old\r\n");
+  const RunResult r = dir.run();
+  expect_failure(dir, r,
+                 "M6104: MATH\n- floating-point error: overflow at point 1, T = 300 K, enthalpy "
+                 "of H2O\n");
+  EXPECT_EQ(dir.read("saida2.dat"), "");
+  for (int n = 3; n <= 8; ++n) EXPECT_EQ(dir.read("saida" + std::to_string(n) + ".dat"), "old\r\n");
+  const std::string saida1 = dir.read("saida1.dat");
+  EXPECT_NE(saida1.find("ENTALPIA (J/kg)"), std::string::npos);
+  // The section line of point 1 (eight fields and CR LF) is its last record.
+  ASSERT_GE(saida1.size(), 106u);
+  EXPECT_EQ(saida1.substr(saida1.size() - 108, 2), "\r\n");
+  EXPECT_EQ(saida1.substr(saida1.size() - 106, 18), "  3.00000E+02  9.2");
+  in.expect_unchanged(dir);
+}
+
 // A report that the file system refuses ends the run at that report: the reports before it are
 // complete, no later one is written, and the refused name is left as it was.
 TEST(Fault, RefusedReportEndsTheRunThere) {

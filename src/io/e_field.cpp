@@ -11,8 +11,6 @@
 namespace io {
 namespace {
 
-__extension__ typedef unsigned __int128 U128;
-
 constexpr std::array<std::uint64_t, 20> kPow10 = [] {
   std::array<std::uint64_t, 20> p{};
   p[0] = 1;
@@ -20,26 +18,9 @@ constexpr std::array<std::uint64_t, 20> kPow10 = [] {
   return p;
 }();
 
-// The two roundings in one: rounding to 17 digits half up and then that string half up to m digits
-// is floor(Y + 1/2 + 10^(m-17)/2), Y the value scaled to m digits before the point. This is that
-// threshold as a 64-bit binary fraction, rounded down: 2^63 + floor(2^63 / 10^(17-m)).
-constexpr std::array<std::uint64_t, 17> kHalfUp = [] {
-  std::array<std::uint64_t, 17> t{};
-  for (int m = 1; m <= 16; ++m)
-    t[m] = (std::uint64_t{1} << 63) + (std::uint64_t{1} << 63) / kPow10[17 - m];
-  return t;
-}();
-
-// Ten times that threshold, for a value scaled one digit too far: floor(10 t 2^64).
-constexpr std::array<U128, 17> kHalfUpTen = [] {
-  std::array<U128, 17> t{};
-  for (int m = 1; m <= 16; ++m) t[m] = (U128{5} << 64) + (U128{5} << 64) / kPow10[17 - m];
-  return t;
-}();
-
 // Powers of ten 10^q, kQMin <= q <= kQMax, as 128-bit mantissas with their top bit set, rounded
-// down: 10^q = (hi 2^64 + lo) 2^exp2 (1 + r), 0 <= r < 2^-127. They cover every scaling that a
-// double (about 10^-324 to 10^308) needs to reach up to 16 digits before the point.
+// down: 10^q = (hi 2^64 + lo) 2^exp2 (1 + r), 0 <= r < 2^-127. Only the tables of doubles below
+// are made from them, at compile time.
 constexpr int kQMin = -312;
 constexpr int kQMax = 344;
 
@@ -117,7 +98,7 @@ constexpr const Pow10& pow10(int q) {
 
 // The full decimal expansion of the double has at most 767 significant digits: with 801 digits
 // nothing is rounded, and the two roundings work on the exact string.
-[[gnu::noinline, gnu::cold]] Digits e_digits_exact(double value, int m) {
+[[gnu::noinline, gnu::cold]] Digits detail::exact_digits(double value, int m) {
   char buf[840];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 800);
   assert(res.ec == std::errc() && "800 digits fit the buffer");
@@ -156,89 +137,44 @@ constexpr const Pow10& pow10(int q) {
 
 namespace {
 
-// 1 <= m <= 16. The value is scaled to m digits before the point with 64 bits after it, rounded
-// down at two places (the power of ten and the shift), so the scaled value plus the threshold is
-// at most 3 units of 2^-64 below the true sum. Only when that sum is so close below an integer
-// can the floor be wrong: those cases (the exact decimal ties among them) take the exact path.
-[[gnu::always_inline]] inline bool fast_digits(double value, int m, Digits& out) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  std::uint64_t mant = bits & ((std::uint64_t{1} << 52) - 1);
-  int e2 = -1074;
-  if (biased != 0) {
-    mant |= std::uint64_t{1} << 52;
-    e2 = biased - 1075;
+// 10^q 2^shift as the nearest double, made from the 128-bit table: its entries are exact for
+// 0 <= q <= 55 (5^55 fits 128 bits) and a little below the truth otherwise, so that a remainder
+// of exactly one half below them is a tie only when exact.
+constexpr double nearest_pow10(int q, int shift) {
+  const Pow10& p = pow10(q);
+  std::uint64_t mant = p.hi >> 11;
+  const std::uint64_t rest = p.hi & 0x7ff;
+  const bool exact = q >= 0 && q <= 55 && p.lo == 0;
+  if (rest > 0x400 || (rest == 0x400 && (!exact || p.lo != 0 || (mant & 1) != 0))) ++mant;
+  int exp2 = p.exp2 + 64 + 11 + shift;  // 10^q 2^shift = mant 2^exp2
+  if (mant >> 53) {
+    mant >>= 1;
+    ++exp2;
   }
-  const int lz = std::countl_zero(mant);
-  mant <<= lz;
-  e2 -= lz;
-  // 10^(x-1) <= 2^(e2 + 63) <= value < 10^(x+1): x or x + 1 is the exponent, and value against
-  // 10^x decides which. Their binary exponents differ, or else their top 64 bits do, except at
-  // value = 10^x itself (0 <= x <= 27: exact in 64 bits). The loop below corrects any slip.
-  int x = (((e2 + 63) * 78913) >> 18) + 1;
-  if (x >= kQMin) {
-    const Pow10& p = pow10(x);
-    const int above = (e2 + 63) - (p.exp2 + 127);
-    // Bitwise, not short-circuit: which way it goes depends on the digits, and a branch here
-    // is mispredicted about every other value.
-    x += static_cast<int>(
-        (above > 0) | ((above == 0) & ((mant > p.hi) | ((mant == p.hi) & (x >= 0) & (x <= 27)))));
-  }
-  for (int tries = 0; tries < 3; ++tries) {
-    const int q = m - x;
-    if (q < kQMin || q > kQMax) return false;
-    const Pow10& p = pow10(q);
-    const U128 lo = U128{mant} * p.lo;
-    const U128 hi = U128{mant} * p.hi;
-    const U128 mid = (lo >> 64) + static_cast<std::uint64_t>(hi);
-    const std::uint64_t w1 = static_cast<std::uint64_t>(mid);
-    const std::uint64_t w2 =
-        static_cast<std::uint64_t>(hi >> 64) + static_cast<std::uint64_t>(mid >> 64);
-    const int shift = -(e2 + p.exp2 + 64);
-    if (shift < 64 || shift >= 192) return false;
-    const U128 y =
-        shift >= 128 ? U128{w2 >> (shift - 128)} : (((U128{w2} << 64) | w1) >> (shift - 64));
-    if (y < (U128{kPow10[static_cast<std::size_t>(m - 1)]} << 64)) {
-      --x;
-      continue;
-    }
-    const U128 z = y + kHalfUp[static_cast<std::size_t>(m)];
-    if (static_cast<std::uint64_t>(z) > ~std::uint64_t{0} - 1024) return false;
-    const std::uint64_t r = static_cast<std::uint64_t>(z >> 64);
-    const std::uint64_t top = kPow10[static_cast<std::size_t>(m)];
-    if (r > top) {
-      ++x;
-      continue;
-    }
-    out = r == top ? Digits{kPow10[static_cast<std::size_t>(m - 1)], x + 1} : Digits{r, x};
-    return true;
-  }
-  return false;
+  const std::uint64_t biased = static_cast<std::uint64_t>(exp2 + 52 + 1023);
+  return std::bit_cast<double>((biased << 52) | (mant & ((std::uint64_t{1} << 52) - 1)));
 }
 
-// Powers of ten 10^q, |q| <= kQDouble, as the nearest doubles, made from the 128-bit table: its
-// entries are exact for 0 <= q <= 55 (5^55 fits 128 bits) and a little below the truth
-// otherwise, so that a remainder of exactly one half below them is a tie only when exact.
-constexpr int kQDouble = 300;
-constexpr std::array<double, 2 * kQDouble + 1> kPow10Double = [] {
-  std::array<double, 2 * kQDouble + 1> t{};
-  for (int q = -kQDouble; q <= kQDouble; ++q) {
-    const Pow10& p = pow10(q);
-    std::uint64_t mant = p.hi >> 11;
-    const std::uint64_t rest = p.hi & 0x7ff;
-    const bool exact = q >= 0 && q <= 55 && p.lo == 0;
-    if (rest > 0x400 || (rest == 0x400 && (!exact || p.lo != 0 || (mant & 1) != 0))) ++mant;
-    int exp2 = p.exp2 + 64 + 11;  // 10^q = mant 2^exp2
-    if (mant >> 53) {
-      mant >>= 1;
-      ++exp2;
-    }
-    const std::uint64_t biased = static_cast<std::uint64_t>(exp2 + 52 + 1023);
-    t[static_cast<std::size_t>(q + kQDouble)] =
-        std::bit_cast<double>((biased << 52) | (mant & ((std::uint64_t{1} << 52) - 1)));
-  }
+// Powers of ten 10^q, first <= q <= first + N - 1, times 2^shift, as the nearest doubles.
+template <std::size_t N>
+constexpr std::array<double, N> pow10_doubles(int first, int shift) {
+  std::array<double, N> t{};
+  for (std::size_t i = 0; i < N; ++i) t[i] = nearest_pow10(first + static_cast<int>(i), shift);
   return t;
-}();
+}
+
+// The powers that scale a normal value of about 10^-290 to 10^300 to up to nine digits before
+// the point, |q| <= kQDouble; beyond them 10^q is no longer a normal double.
+constexpr int kQDouble = 300;
+constexpr auto kPow10Double = pow10_doubles<2 * kQDouble + 1>(-kQDouble, 0);
+// The ends, where the value is first scaled by 2^128 (tiny values, the subnormals among them) or
+// 2^-128 (huge ones), which is exact, and the power by the inverse: the same one rounding of the
+// power and one of the product as in between. q runs to 8 + 324 at the smallest subnormal and
+// down to -308 - 1 at the largest double.
+constexpr int kQTinyFirst = kQDouble;
+constexpr auto kPow10Tiny = pow10_doubles<334 - kQTinyFirst>(kQTinyFirst, -128);
+constexpr int kQHugeFirst = -309;
+constexpr auto kPow10Huge = pow10_doubles<1 - kQDouble - kQHugeFirst>(kQHugeFirst, 128);
 
 constexpr std::array<double, 10> kPow10Small = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
@@ -251,24 +187,11 @@ constexpr std::array<double, 10> kRoundUpAt = [] {
   return t;
 }();
 
-// The common case, 1 <= m <= 9, in double arithmetic. Y = value x 10^(m - 1 - e) as a double is
-// within 2 units of its last place (2^-52 Y) of the truth: the power is the nearest double and
-// the product is rounded once. Its integer part and fraction are then exact, and the digits
-// follow unless the fraction lies within that error of the rounding point, which takes the
-// exact path (about 10^-15 x 10^m of all values). The exponent is the estimate from the binary
-// exponent or one more: both scalings are formed side by side and the one below 10^m kept, with
-// no branch that the digits decide. Near the ends of a decade the error cannot change the
-// rounded digits, since there the value rounds to the same power of ten from either side.
-[[gnu::always_inline]] inline bool small_digits(double value, int m, Digits& out) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>(bits >> 52);  // value > 0: no sign bit
-  if (biased == 0) return false;                    // subnormal: the 128-bit path
-  int e = ((biased - 1023) * 78913) >> 18;          // floor(log10 2^E) <= log10 value
+// The digits from the two scalings of the value, to 10^q (y_low) and to 10^(q-1) (y_high),
+// where q = m - 1 - e and e is the estimate of the decimal exponent; see fast_digits.
+[[gnu::always_inline]] inline bool digits_of_scaled(double y_low, double y_high, int e, int m,
+                                                    Digits& out) {
   const std::size_t mi = static_cast<std::size_t>(m);
-  const int q = m - 1 - e;
-  if (q < 1 - kQDouble || q > kQDouble) return false;
-  const double y_low = value * kPow10Double[static_cast<std::size_t>(q + kQDouble)];
-  const double y_high = value * kPow10Double[static_cast<std::size_t>(q - 1 + kQDouble)];
   const bool higher = y_low >= kPow10Small[mi];
   const double y = higher ? y_high : y_low;
   e += static_cast<int>(higher);
@@ -283,6 +206,41 @@ constexpr std::array<double, 10> kRoundUpAt = [] {
   if (r < kPow10[mi - 1]) return false;  // cannot happen: the estimate is never too high
   out = r == top ? Digits{kPow10[mi - 1], e + 2} : Digits{r, e + 1};
   return true;
+}
+
+// fast_digits beyond kPow10Double: values below about 10^-290 (subnormals included) or above
+// about 10^290, rare in a table and kept out of the common path.
+[[gnu::noinline]] bool far_digits(double value, int m, Digits& out) {
+  const bool tiny = value < 1.0;
+  const double v = value * (tiny ? 0x1p128 : 0x1p-128);  // exact: the result is normal
+  const int biased = static_cast<int>(std::bit_cast<std::uint64_t>(v) >> 52);
+  const int e = ((biased - 1023 + (tiny ? -128 : 128)) * 78913) >> 18;
+  const int q = m - 1 - e;
+  const double* pow = tiny ? kPow10Tiny.data() - kQTinyFirst : kPow10Huge.data() - kQHugeFirst;
+  assert((tiny ? q - 1 >= kQTinyFirst && q < kQTinyFirst + static_cast<int>(kPow10Tiny.size())
+               : q - 1 >= kQHugeFirst && q < kQHugeFirst + static_cast<int>(kPow10Huge.size())) &&
+         "the ends' tables cover every double beyond kPow10Double");
+  return digits_of_scaled(v * pow[q], v * pow[q - 1], e, m, out);
+}
+
+// The common case, 1 <= m <= 9, in double arithmetic. Y = value x 10^(m - 1 - e) as a double is
+// within 2 units of its last place (2^-52 Y) of the truth: the power is the nearest double and
+// the product is rounded once. Its integer part and fraction are then exact, and the digits
+// follow unless the fraction lies within that error of the rounding point, which takes the
+// exact path (about 10^-15 x 10^m of all values). The exponent is the estimate from the binary
+// exponent or one more: both scalings are formed side by side and the one below 10^m kept, with
+// no branch that the digits decide. Near the ends of a decade the error cannot change the
+// rounded digits, since there the value rounds to the same power of ten from either side.
+[[gnu::always_inline]] inline bool fast_digits(double value, int m, Digits& out) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>(bits >> 52);  // value > 0: no sign bit
+  const int e = ((biased - 1023) * 78913) >> 18;    // floor(log10 2^E) <= log10 value
+  const int q = m - 1 - e;                          // a subnormal (biased 0) has q > 300
+  if (q < 1 - kQDouble || q > kQDouble) [[unlikely]]
+    return far_digits(value, m, out);
+  const double y_low = value * kPow10Double[static_cast<std::size_t>(q + kQDouble)];
+  const double y_high = value * kPow10Double[static_cast<std::size_t>(q - 1 + kQDouble)];
+  return digits_of_scaled(y_low, y_high, e, m, out);
 }
 
 constexpr char kTwoDigits[] =
@@ -375,17 +333,20 @@ constexpr std::array<std::array<char, 4>, 2 * kExponentTexts + 1> kExponentText 
   return t;
 }();
 
-// The fields of the reports, scale factor 1 with 4 to 8 digits shown, laid out without loops:
-// the digits stored as one word, the exponent's four characters over the digits past the last
-// shown, the sign or a blank before the first. False for what the general path must do (zero,
-// subnormal, not finite, too narrow, a rare rounding).
+// The fields of the reports, scale factor 1 with 4 to 8 digits shown (3 <= d <= 7), laid out
+// without loops: the digits stored as one word of eight bytes, the exponent's four characters
+// then stored over the bytes of that word past the last digit shown, the sign or a blank before
+// the first. False for what the general path must do (zero, subnormal, not finite, too narrow,
+// a rare rounding).
 // W and D fixed at compile time (0, 0: the widths come at run time, w and d).
 template <int W, int D>
 [[gnu::always_inline]] inline bool render_scale_1(char* out, double value, int w, int d) {
+  static_assert(W == 0 || (D >= 3 && D <= 7), "four to eight digits shown");
   if constexpr (W > 0) {
     w = W;
     d = D;
   }
+  assert(d >= 3 && d <= 7 && "four to eight digits shown");
   const int m = d + 1;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
@@ -395,7 +356,7 @@ template <int W, int D>
   const int base = w - (m + 5);  // where the first digit goes, either sign
   if (base < negative) return false;
   Digits dg;
-  if (!small_digits(std::bit_cast<double>(magnitude), m, dg)) return false;
+  if (!fast_digits(std::bit_cast<double>(magnitude), m, dg)) return false;
   const int e = dg.x - 1;
   if (e < -kExponentTexts || e > kExponentTexts) return false;
   blanks(out, w);
@@ -412,7 +373,10 @@ template <int W, int D>
     digits = eight_digits(
         static_cast<std::uint32_t>(dg.value * kPow10[static_cast<std::size_t>(8 - m)]));
   }
-  // The digits past the last shown go where the exponent then goes: m + 5 >= 9 columns from p.
+  // The word goes to p + 1 .. p + 8, the digits past the last shown to p + m + 1 onwards, where
+  // the exponent's four characters go next: those bytes are overwritten, and with m >= 4 the
+  // word ends inside the field (p + m + 5 is its end).
+  assert(m >= 4 && p + 9 <= out + w && "the word of digits ends inside the field");
   std::memcpy(p + 1, &digits, 8);
   p[0] = static_cast<char>(digits & 0xff);
   p[1] = '.';
@@ -426,9 +390,13 @@ template <int W, int D>
 Digits e_digits(double value, int m) {
   assert(value > 0 && std::isfinite(value) && m >= 0 && m <= 16 && "positive finite, 0..16 digits");
   Digits d;
-  if (m > 0 && m <= 9 && small_digits(value, m, d)) return d;
-  if (m > 0 && fast_digits(value, m, d)) return d;
-  return e_digits_exact(value, m);
+  if (m > 0 && m <= 9 && fast_digits(value, m, d)) return d;
+  return detail::exact_digits(value, m);
+}
+
+bool detail::fast_digits(double value, int m, Digits& out) {
+  assert(value > 0 && std::isfinite(value) && m >= 1 && m <= 9 && "positive finite, 1..9 digits");
+  return io::fast_digits(value, m, out);
 }
 
 namespace {

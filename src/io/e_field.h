@@ -19,9 +19,17 @@ struct Digits {
 ///   e_digits(99999.95, 5)  -> {10000, 6}      the carry raises the exponent
 Digits e_digits(double value, int m);
 
-/// What e_digits falls back to near a rounding boundary: the full decimal expansion of the
-/// double, then the two roundings on the digit string. Same contract, slower.
-Digits e_digits_exact(double value, int m);
+namespace detail {
+
+/// The two tiers of e_digits, each alone for the tests. The fast one, 1 <= m <= 9, in double
+/// arithmetic: true with the digits in out, or false (out unchanged) where its rounding error
+/// could reach a rounding point (about 10^-15 x 10^m of all values).
+bool fast_digits(double value, int m, Digits& out);
+/// The exact one, every value and 0 <= m <= 16: the full decimal expansion of the double, then
+/// the two roundings on the digit string.
+Digits exact_digits(double value, int m);
+
+}  // namespace detail
 
 /// Writes the Ew.d field of value with scale factor k into exactly w characters at out.
 void render_e_into(char* out, double value, int w, int d, int k);

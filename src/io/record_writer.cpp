@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,7 @@ constexpr int kCloseFailed = 6403;
 constexpr int kFormatFault = 6404;
 constexpr int kDoubleForInteger = 6206;
 constexpr int kIntegerForExponent = 6207;
+constexpr int kNoMemory = 6772;
 
 constexpr int kMaxNumber = 32767;  // the largest count, width or column a format may give
 constexpr std::size_t kFlushAt = std::size_t{1} << 20;  // buffered bytes that go out in one write
@@ -270,7 +272,15 @@ struct RecordWriter::State {
   void reserve(std::size_t need) {
     if (need <= cap) return;
     const std::size_t grown = std::max({need, 2 * cap, std::size_t{4096}});
-    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+    std::unique_ptr<char[]> bigger;
+    try {
+      bigger = std::make_unique_for_overwrite<char[]>(grown);
+    } catch (const std::bad_alloc&) {
+      // Most often on a worker that renders lines ahead; the run ends as for the tables.
+      throw RunError(
+          'F', kNoMemory, Op::storage,
+          "not enough memory for the lines of " + (fd >= 0 ? name : std::string("a report")));
+    }
     if (used > 0) std::memcpy(bigger.get(), buf.get(), used);
     buf = std::move(bigger);
     cap = grown;
@@ -362,15 +372,15 @@ RecordWriter::~RecordWriter() {
   delete state_;
 }
 
-void RecordWriter::write(const Format& format, std::initializer_list<Item> items) {
+void RecordWriter::write(const Format& format, std::span<const Item> items) {
   State& s = *state_;
   s.begin_request();
   const Parsed& f = format.parsed();
   if (!f.error.empty()) s.fail(kFormatFault, Op::write, "format cannot be read: " + f.error);
   if (s.counts.size() < f.nodes.size()) s.counts.resize(f.nodes.size());
 
-  const Item* item = items.begin();
-  const Item* const last = items.end();
+  const Item* item = items.data();
+  const Item* const last = items.data() + items.size();
   int scale = 0;  // 0 at the start of every request, kept across the reversion
   std::size_t col = 0;
   std::size_t pc = 0;
@@ -470,6 +480,10 @@ void RecordWriter::write(const Format& format, std::initializer_list<Item> items
     }
   }
   s.end_record();
+}
+
+void RecordWriter::cut() {
+  state_->begin_request();
 }
 
 void RecordWriter::put(std::string_view records) {

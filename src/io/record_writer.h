@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -45,8 +46,15 @@ class RecordWriter {
   /// One write request: begins a new record and ends its last record with CR LF. Throws
   /// RunError (write): F6206 a double for an integer field, F6207 an integer for an exponent
   /// field, F6404 a format that cannot be read or has no field for the items left at its end,
-  /// F6402 cutting the file or writing a full buffer failed.
-  void write(const Format& format, std::initializer_list<Item> items);
+  /// F6402 cutting the file or writing a full buffer failed; F6772 (storage) when the buffer
+  /// cannot grow.
+  void write(const Format& format, std::span<const Item> items);
+  void write(const Format& format, std::initializer_list<Item> items) {
+    write(format, std::span<const Item>(items.begin(), items.size()));
+  }
+  /// What the start of a write request does to the file, ahead of the request: the first since
+  /// the open cuts it. Throws RunError F6402 (write).
+  void cut();
   /// Adds records that a writer into memory made (whole records, each ending in CR LF) as if
   /// their write requests came here: the first cuts the file. Nothing at all for no records.
   /// Throws RunError F6402 (write) as write does.

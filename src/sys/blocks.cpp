@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -119,9 +120,12 @@ void in_blocks(std::int64_t blocks, int slots,
   };
   if (wanted > 1) {
     try {
+      pool.threads().reserve(static_cast<std::size_t>(wanted));
       for (int i = 0; i < wanted; ++i) pool.threads().emplace_back(worker);
     } catch (const std::system_error&) {
-      // No more threads to be had: the ones started do the work.
+      // No more threads to be had (or no memory for their stacks): the ones started do the
+      // work, and with none the calling thread does it alone.
+    } catch (const std::bad_alloc&) {
     }
   }
 
@@ -150,6 +154,42 @@ void in_blocks(std::int64_t blocks, int slots,
     }
     shared.more.notify_one();
   }
+}
+
+void in_point_blocks(
+    std::int64_t points, std::int64_t block_points, int slots,
+    const std::function<void(std::int64_t point, int slot)>& work,
+    const std::function<void(std::int64_t first, std::int64_t last, int slot)>& take) {
+  if (points <= 0) return;
+  slots = std::max(1, slots);
+  // Per slot: what the work of its block threw, and at which point.
+  struct Failure {
+    std::exception_ptr error;
+    std::int64_t point = 0;
+  };
+  std::vector<Failure> failed(static_cast<std::size_t>(slots));
+  const auto first_of = [block_points](std::int64_t b) { return b * block_points + 1; };
+  const auto last_of = [&](std::int64_t b) {
+    return std::min(points, first_of(b) + block_points - 1);
+  };
+  in_blocks((points + block_points - 1) / block_points, slots,
+            [&](std::int64_t b, int slot) {
+              Failure& f = failed[static_cast<std::size_t>(slot)];
+              f = Failure{};
+              for (std::int64_t n = first_of(b), last = last_of(b); n <= last; ++n) {
+                try {
+                  work(n, slot);
+                } catch (...) {
+                  f = Failure{std::current_exception(), n};
+                  return;
+                }
+              }
+            },
+            [&](std::int64_t b, int slot) {
+              const Failure& f = failed[static_cast<std::size_t>(slot)];
+              take(first_of(b), f.error ? f.point : last_of(b), slot);
+              if (f.error) std::rethrow_exception(f.error);
+            });
 }
 
 }  // namespace sys

@@ -25,4 +25,14 @@ void in_blocks(std::int64_t blocks, int slots,
                const std::function<void(std::int64_t block, int slot)>& work,
                const std::function<void(std::int64_t block, int slot)>& take);
 
+/// The points 1..points cut into blocks of block_points and done as in_blocks does: work(n, slot)
+/// for each point n of a block on a worker, then take(first, last, slot) on the calling thread
+/// for the block's points first..last, in point order. An exception from work(n) ends its block
+/// at n: the block is still taken, with last = n (the slot holds what the points before n and n
+/// itself left there), and then the exception leaves, with no later block taken.
+void in_point_blocks(
+    std::int64_t points, std::int64_t block_points, int slots,
+    const std::function<void(std::int64_t point, int slot)>& work,
+    const std::function<void(std::int64_t first, std::int64_t last, int slot)>& take);
+
 }  // namespace sys

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <iostream>
+#include <new>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "run_error.h"
@@ -22,7 +25,9 @@ int set_end_mode(int m) {
   return 0;
 }
 
-int end_mode() { return mode.load(); }
+int end_mode() {
+  return mode.load();
+}
 
 void report_failure(const RunError& error, std::ostream& out) {
   out << "run-time error \n" << failure_text(error) << '\n' << std::flush;
@@ -31,14 +36,25 @@ void report_failure(const RunError& error, std::ostream& out) {
 int run_host(void (*program)()) {
   host_start();
   std::optional<RunError> failure;
-  std::thread run([&] {
+  const auto run_program = [&] {
     try {
       program();
     } catch (const RunError& e) {
       failure = e;
+    } catch (const std::bad_alloc&) {
+      // Memory that the run could not have where no step names it: the tables and the report
+      // lines are storage failures of their own, with their names.
+      failure = RunError('F', 6772, Op::storage, "not enough memory to go on with the run");
     }
-  });
-  run.join();
+  };
+  try {
+    std::thread run(run_program);
+    run.join();
+  } catch (const std::system_error& e) {
+    failure =
+        RunError('F', 6772, Op::storage,
+                 std::string("no thread could be started for the run: ") + e.code().message());
+  }
   const int status = failure ? 1 : 0;
   if (failure) show_failure(*failure);
   end_of_run(status, mode.load());

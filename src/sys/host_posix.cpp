@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <iostream>
 #include <string>
 
@@ -10,7 +12,9 @@ namespace sys {
 
 namespace {
 
-bool interactive() { return isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1; }
+bool interactive() {
+  return isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+}
 
 }  // namespace
 
@@ -29,8 +33,18 @@ void end_of_run(int status, int m) {
   std::getline(std::cin, answer);
 }
 
-void host_start() {}
+// A standard stream that the process was started without is opened on the null device, so that
+// no report is opened under its number and the failure report never lands in a report.
+void host_start() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) ::close(opened);  // fd was taken meanwhile
+  }
+}
 
-void show_failure(const RunError& error) { report_failure(error, std::cerr); }
+void show_failure(const RunError& error) {
+  report_failure(error, std::cerr);
+}
 
 }  // namespace sys

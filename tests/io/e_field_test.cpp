@@ -293,8 +293,104 @@ void expect_digits_agree(io::Digits (*digits)(double, int)) {
 TEST(EField, DigitsAgreeWithTheExactExpansion) {
   expect_digits_agree(io::e_digits);
 }
-TEST(EField, ExactPathAgreesWithTheExactExpansion) {
-  expect_digits_agree(io::e_digits_exact);
+TEST(EField, ExactTierAgreesWithTheExactExpansion) {
+  expect_digits_agree(io::detail::exact_digits);
+}
+
+// The fast tier alone on the random doubles: whatever it gives is right, and it gives the digits
+// of nearly every value (a tier that always declined would pass the first check alone).
+TEST(EField, FastTierAgreesWithTheExactExpansionWhereItAnswers) {
+  int failures = 0;
+  long asked = 0, answered = 0;
+  for (const Sample& s : samples()) {
+    if (s.value <= 0) continue;
+    for (int m = 1; m <= 9; ++m) {
+      io::Digits got{0, 0};
+      const bool answers = io::detail::fast_digits(s.value, m, got);
+      ++asked;
+      answered += answers;
+      if (!answers) continue;
+      const Decimal r = reference_digits(s.exact, m);
+      if ((got.value != std::stoull(r.digits) || got.x != r.x) && ++failures <= 20)
+        ADD_FAILURE() << std::hexfloat << s.value << " m=" << m << ": got " << got.value
+                      << " x=" << got.x << ", want " << r.digits << " x=" << r.x;
+    }
+  }
+  EXPECT_GT(answered, asked * 95 / 100);
+}
+
+// Rows on the boundaries of either tier, each tier run alone against the big-integer expansion.
+// `fast` is whether the fast tier gives the digits for these m: near a rounding point (within
+// its error window) it must decline, just outside the window it must not.
+struct TierRow {
+  double value;
+  int m;
+  bool fast;
+  const char* why;
+};
+// clang-format off
+const TierRow kTierRows[] = {
+    {0.1234565,                   6, false, "17 digits make a tie at digit 7"},
+    {99999.95,                    5, true,  "the carry raises the exponent"},
+    {99999.95,                    6, false, "stored just below the tie at digit 7"},
+    {0x1.03af356a0bbc5p+50,       9, true,  "1142104108052209.25: a tie at the 17th digit"},
+    {0x1.dface5541983ap+48,       9, true,  "527408651573635.625: a tie at the 17th digit"},
+    {0x1.d7ecde8f59d98p+45,       9, true,  "64860915362619.1875: a tie at the 17th digit"},
+    {1.2345650000000003,          6, false, "a unit in the last place past the tie: inside"},
+    {1.2345649999999997,          6, false, "a unit in the last place before it: inside"},
+    {1.23456500000001,            6, true,  "1e-9 of a digit past the tie: just outside"},
+    {1.23456499999999,            6, true,  "1e-9 of a digit before the tie: just outside"},
+    {123456785.0,                 8, false, "an exact tie, at eight digits"},
+    {123456785.5,                 9, false, "an exact half at nine digits, the widest window"},
+    {123456785.25,                9, true,  "nine digits, a quarter from the tie"},
+    {9.99999995,                  8, false, "a tie that carries into the exponent"},
+    {9.9999999,                   8, true,  "just below the carry"},
+    {9.9999999e99,                6, true,  "the carry crosses to three exponent digits"},
+    {1.0e-5,                      6, true,  "exponent E-04"},
+    {1.0e5,                       6, true,  "exponent E+06"},
+    {9.99999e98,                  6, true,  "exponent E+99"},
+    {1.0e-100,                    6, true,  "exponent -99"},
+    {1.0e100,                     6, true,  "exponent +101"},
+    {1.5e-290,                    6, true,  "the lowest powers of ten in the common table"},
+    {1.5e-295,                    5, true,  "at the common table's end, 10^300"},
+    {1.5e-295,                    6, true,  "one past it: the value scaled by 2^128 first"},
+    {1.5e295,                     6, true,  "the highest powers in the common table"},
+    {1.5e300,                     6, true,  "past them: the value scaled by 2^-128 first"},
+    {1.0e-305,                    6, true,  "exponent -304"},
+    {1.7976931348623157e308,      6, true,  "the largest double"},
+    {1.7976931348623157e308,      9, true,  "the largest double, nine digits"},
+    {2.2250738585072014e-308,     6, true,  "the smallest normal double"},
+    {2.2250738585072009e-308,     6, true,  "the largest subnormal"},
+    {4.9406564584124654e-324,     6, true,  "the smallest subnormal"},
+    {4.9406564584124654e-324,     9, true,  "the smallest subnormal, nine digits"},
+    {0x1.23456789abcdep-1030,     9, true,  "a subnormal with all its bits"},
+    {1.0,                         1, true,  "one digit"},
+    {0.95,                        1, false, "a tie at the only digit"},
+    {8314.51,                     6, true,  "the gas constant"},
+};
+// clang-format on
+
+TEST(EField, EachTierAloneOnTheBoundaryRows) {
+  for (const TierRow& row : kTierRows) {
+    SCOPED_TRACE(std::string(row.why) + " m=" + std::to_string(row.m));
+    const Decimal r = reference_digits(exact(row.value), row.m);
+    const io::Digits want{std::stoull(r.digits), r.x};
+    const io::Digits slow = io::detail::exact_digits(row.value, row.m);
+    EXPECT_EQ(slow.value, want.value);
+    EXPECT_EQ(slow.x, want.x);
+    io::Digits fast{0, 0};
+    EXPECT_EQ(io::detail::fast_digits(row.value, row.m, fast), row.fast);
+    if (row.fast) {
+      EXPECT_EQ(fast.value, want.value);
+      EXPECT_EQ(fast.x, want.x);
+    }
+    for (int m = 0; m <= 16; ++m) {  // the exact tier at every digit count
+      const Decimal rm = reference_digits(exact(row.value), m);
+      const io::Digits got = io::detail::exact_digits(row.value, m);
+      EXPECT_EQ(got.value, m == 0 ? 0 : std::stoull(rm.digits)) << "m=" << m;
+      EXPECT_EQ(got.x, rm.x) << "m=" << m;
+    }
+  }
 }
 
 TEST(EField, FieldsAgreeWithTheExactExpansion) {

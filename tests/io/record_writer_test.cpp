@@ -36,36 +36,7 @@ std::string crlf(std::string s) {
 std::string write_items(const char* format, const std::vector<Item>& items) {
   RecordWriter w;
   const Format f(format);
-  // The request takes an initializer_list; up to eight items are enough for these tables.
-  switch (items.size()) {
-  case 0:
-    w.write(f, {});
-    break;
-  case 1:
-    w.write(f, {items[0]});
-    break;
-  case 2:
-    w.write(f, {items[0], items[1]});
-    break;
-  case 3:
-    w.write(f, {items[0], items[1], items[2]});
-    break;
-  case 4:
-    w.write(f, {items[0], items[1], items[2], items[3]});
-    break;
-  case 5:
-    w.write(f, {items[0], items[1], items[2], items[3], items[4]});
-    break;
-  case 6:
-    w.write(f, {items[0], items[1], items[2], items[3], items[4], items[5]});
-    break;
-  case 7:
-    w.write(f, {items[0], items[1], items[2], items[3], items[4], items[5], items[6]});
-    break;
-  default:
-    ADD_FAILURE() << "too many items";
-    break;
-  }
+  w.write(f, items);
   return w.text();
 }
 

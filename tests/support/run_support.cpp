@@ -137,6 +137,10 @@ RunResult RunDir::run(const Limits& limits, const std::optional<std::string>& pa
       const rlimit fsize{limits.file_size, limits.file_size};
       if (setrlimit(RLIMIT_FSIZE, &fsize) != 0) _exit(126);
     }
+    if (limits.stack != 0) {
+      const rlimit stack{limits.stack, limits.stack};
+      if (setrlimit(RLIMIT_STACK, &stack) != 0) _exit(126);
+    }
     if (limits.address_space != 0 && !kAddressSanitizer) {
       const rlimit as{limits.address_space, limits.address_space};
       if (setrlimit(RLIMIT_AS, &as) != 0) _exit(126);
@@ -151,6 +155,7 @@ RunResult RunDir::run(const Limits& limits, const std::optional<std::string>& pa
     if (!give(in, STDIN_FILENO) || !give(out_pipe[1], STDOUT_FILENO) ||
         !give(err_pipe[1], STDERR_FILENO))
       _exit(126);
+    if (limits.no_standard_error) close(STDERR_FILENO);
     execve(exe.c_str(), argv, envp.data());
     _exit(127);
   }

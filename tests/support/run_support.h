@@ -45,6 +45,11 @@ struct Limits {
   /// RLIMIT_FSIZE in bytes. SIGXFSZ is ignored in the child, so a write past the limit fails
   /// with EFBIG instead of killing the program.
   std::uint64_t file_size = 0;
+  /// RLIMIT_STACK in bytes, which is also the stack that each new thread asks for; with
+  /// address_space it decides which threads can be started.
+  std::uint64_t stack = 0;
+  /// The program started with standard error closed (its output then is empty).
+  bool no_standard_error = false;
 };
 
 /// How a run ended: exit_code is the status of a normal end (-1 when killed), signal the signal

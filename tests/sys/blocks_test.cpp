@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,6 +115,57 @@ TEST_F(Blocks, NoBlocksNoCalls) {
   sys::in_blocks(
       0, 4, [&](std::int64_t, int) { ++calls; }, [&](std::int64_t, int) { ++calls; });
   EXPECT_EQ(calls.load(), 0);
+}
+
+// The points cut into blocks: every point worked once, the ranges taken in order; a failure at a
+// point takes its block up to that point, then leaves, whichever of the block's points it is.
+TEST_F(Blocks, PointBlocksCarryAFailureWithItsPoint) {
+  struct Case {
+    std::int64_t points, block_points, fail_at;
+    std::vector<std::pair<std::int64_t, std::int64_t>> taken;
+  };
+  const Case cases[] = {
+      {10, 4, -1, {{1, 4}, {5, 8}, {9, 10}}},
+      {8, 4, -1, {{1, 4}, {5, 8}}},
+      {10, 4, 5, {{1, 4}, {5, 5}}},  // at the first point of a block: taken empty but taken
+      {10, 4, 7, {{1, 4}, {5, 7}}},
+      {10, 4, 1, {{1, 1}}},
+      {0, 4, -1, {}},
+  };
+  for (const int threads : {1, 3}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, failure at " + std::to_string(c.fail_at));
+      sys::set_worker_threads(threads);
+      std::mutex lock;
+      std::vector<int> worked(static_cast<std::size_t>(c.points + 1), 0);
+      std::vector<std::pair<std::int64_t, std::int64_t>> taken;
+      std::string failure;
+      try {
+        sys::in_point_blocks(
+            c.points, c.block_points, 2,
+            [&](std::int64_t n, int) {
+              {
+                std::lock_guard<std::mutex> hold(lock);
+                ++worked[static_cast<std::size_t>(n)];
+              }
+              if (n == c.fail_at) throw std::runtime_error("point " + std::to_string(n));
+            },
+            [&](std::int64_t first, std::int64_t last, int) { taken.emplace_back(first, last); });
+      } catch (const std::runtime_error& e) {
+        failure = e.what();
+      }
+      EXPECT_EQ(taken, c.taken);
+      EXPECT_EQ(failure, c.fail_at > 0 ? "point " + std::to_string(c.fail_at) : "");
+      for (std::int64_t n = 1; n <= c.points; ++n) {
+        // Past a failure a block is never resumed: its later points are not worked.
+        const bool after = c.fail_at > 0 && n > c.fail_at &&
+                           (n - 1) / c.block_points == (c.fail_at - 1) / c.block_points;
+        if (c.fail_at < 0 || n <= c.fail_at || after) {
+          EXPECT_EQ(worked[static_cast<std::size_t>(n)], after ? 0 : 1) << "point " << n;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(Blocks, ThreadCountFollowsTheSetting) {
