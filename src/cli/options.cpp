@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/check.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -25,6 +26,8 @@ int show_version(std::string_view, std::ostream& out, std::ostream&);
 constexpr Option kOptions[] = {
     {"--help", false, "", "show this help and end", show_help},
     {"--version", false, "", "show the version and end", show_version},
+    {"--check", false, "", "read and compute the inputs as a run would, report what is wrong",
+     check_option},
 };
 
 constexpr std::string_view kUsage = "Usage: zelcor [OPTION]\n";

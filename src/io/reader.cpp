@@ -339,8 +339,10 @@ void note_value(const void* item, ValueRead value) {
   values_read[item] = std::move(value);
 }
 
-RunError open_failed(const std::string& name, std::string reason) {
-  return codes::error(codes::kInputOpenFailed, ": " + name + ": " + reason);
+RunError open_failed(const std::string& name, const std::string& reason) {
+  const codes::Code& c = codes::kInputOpenFailed;
+  const std::string message = std::string(c.text) + ": " + name + ": " + reason;
+  return RunError(c.kind, c.number, c.op, message, Place{name, 1, 1}, message);
 }
 
 }  // namespace
