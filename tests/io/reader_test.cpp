@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_error.h"
+#include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -44,22 +45,12 @@ std::vector<double> run_requests(io::InputFile& file, const std::string& shape) 
   }
 }
 
-std::optional<RunError> failure_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
-
 // The code of a read failure; checks the frame of the report.
 int read_failure(const std::function<void()>& f) {
-  const std::optional<RunError> e = failure_of(f);
-  if (!e) return 0;
-  EXPECT_EQ(e->kind(), 'F');
-  EXPECT_EQ(e->op(), Op::read);
-  return e->code();
+  const RunError e = RUN_ERROR_OF(f());
+  EXPECT_EQ(e.kind(), 'F');
+  EXPECT_EQ(e.op(), Op::read);
+  return e.code();
 }
 
 std::uint64_t bits(double x) {
@@ -359,9 +350,7 @@ TEST(InputFile, FaultsOfTheFile) {
   std::filesystem::create_directory("dados.dat");
 #ifdef _WIN32
   // Windows opens no directory as a file: the fault is seen at the open.
-  const std::optional<RunError> d = failure_of([] { io::InputFile("dados.dat"); });
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->code(), io::kOpenFailed);
+  EXPECT_RUN_ERROR(io::InputFile("dados.dat"), 'F', io::kOpenFailed, Op::open);
 #else
   // A directory opens read-only but cannot be read.
   io::InputFile directory("dados.dat");
@@ -369,11 +358,10 @@ TEST(InputFile, FaultsOfTheFile) {
   directory.close();
 #endif
 
-  const std::optional<RunError> e = failure_of([] { io::InputFile("no-such-dir/dados.dat"); });
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->kind(), 'F');
-  EXPECT_EQ(e->code(), io::kOpenFailed);
-  EXPECT_EQ(e->op(), Op::open);
+  const RunError e = RUN_ERROR_OF(io::InputFile("no-such-dir/dados.dat"));
+  EXPECT_EQ(failure_text(e),
+            "F6416: OPEN() - the file cannot be opened: no-such-dir/dados.dat: No such file or "
+            "directory");
   EXPECT_FALSE(std::filesystem::exists("no-such-dir"));
 }
 
