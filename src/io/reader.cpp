@@ -117,7 +117,7 @@ class Source {
     if (done_) return false;
     ssize_t n;
     do {
-      n = ::read(fd_, buffer_.data(), buffer_.size());
+      n = ::read(fd_, buffer_.data(), kBufferSize);
     } while (n < 0 && errno == EINTR);
     if (n < 0) fail(codes::kCannotRead, std::string(": ") + std::strerror(errno));
     if (n == 0) {
