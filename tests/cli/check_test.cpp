@@ -56,6 +56,15 @@ std::function<std::string(const std::string&)> replace(std::string from, std::st
   };
 }
 
+/// The text as the tests write it: the standard streams of a Windows program end lines with CR LF.
+std::string lines(std::string text) {
+#ifdef _WIN32
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+#endif
+  return text;
+}
+
 struct Mistake {
   const char* what;
   std::function<void(const RunDir&)> make;
@@ -71,11 +80,11 @@ void expect_mistakes(const std::vector<Mistake>& mistakes) {
     copy_examples(dir);
     m.make(dir);
     const RunResult check = dir.run_with({}, {}, "--check");
-    EXPECT_EQ(check.out, m.check);
+    EXPECT_EQ(lines(check.out), m.check);
     EXPECT_EQ(check.err, "");
     EXPECT_EQ(check.exit_code, m.status);
     const RunResult run = dir.run();
-    EXPECT_EQ(run.err, m.report);
+    EXPECT_EQ(lines(run.err), m.report);
     EXPECT_EQ(run.exit_code, m.status);
   }
 }
