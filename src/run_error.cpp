@@ -18,10 +18,15 @@ const char* op_word(Op op) {
 
 }  // namespace
 
-std::string failure_text(const RunError& error) {
+std::string code_text(const RunError& error) {
   char head[16];
   std::snprintf(head, sizeof head, "%c%04d", error.kind(), error.code() % 10000);
-  if (error.op() == Op::storage) return std::string(head) + "\n- " + error.what();
-  if (error.kind() == 'M') return std::string(head) + ": MATH\n- " + error.what();
-  return std::string(head) + ": " + op_word(error.op()) + "() - " + error.what();
+  return head;
+}
+
+std::string failure_text(const RunError& error) {
+  const std::string head = code_text(error);
+  if (error.op() == Op::storage) return head + "\n- " + error.what();
+  if (error.kind() == 'M') return head + ": MATH\n- " + error.what();
+  return head + ": " + op_word(error.op()) + "() - " + error.what();
 }

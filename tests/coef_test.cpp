@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run_error.h"
+#include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
 #include "varia.h"
 
@@ -81,15 +82,6 @@ std::size_t block2(int i) {
   return static_cast<std::size_t>(7 * (i - 1));
 }
 
-std::optional<RunError> failure_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
-
 // Every value of species 1..species1 of the first file and gases 1..gases of the second.
 void expect_file_values(int species1 = 7, int gases = 6) {
   for (int i = 1; i <= species1; ++i) {
@@ -152,10 +144,9 @@ TEST_F(Coef, TruncatedFileEndsAtTheReadThatRunsOut) {
   std::vector<std::string> one = zelcor1_records();
   one.resize(block1(5) + 3);
   dir_.write("zelcor1.dat", join(one, "\r\n"));
-  const std::optional<RunError> e = failure_of(coef);
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->code(), 6501);
-  EXPECT_EQ(e->op(), Op::read);
+  EXPECT_EQ(failure_text(RUN_ERROR_OF(coef())),
+            "F6501: READ() - end of file: zelcor1.dat has 91 records, where the label of set 1 of "
+            "O is passed over");
   expect_file_values(4, 0);
   EXPECT_EQ(massa(5), 10.0);
   EXPECT_EQ(acoef(5, 1, 1), 0.0);
@@ -167,23 +158,19 @@ TEST_F(Coef, TruncatedFileEndsAtTheReadThatRunsOut) {
   two.pop_back();
   dir_.write("zelcor1.dat", join(zelcor1_records(), "\r\n"));
   dir_.write("zelcor2.dat", join(two, "\r\n"));
-  const std::optional<RunError> e2 = failure_of(coef);
-  ASSERT_TRUE(e2);
-  EXPECT_EQ(e2->code(), 6501);
+  EXPECT_EQ(failure_text(RUN_ERROR_OF(coef())),
+            "F6501: READ() - end of file: zelcor2.dat has 41 records, where the closing record of "
+            "OH is passed over");
   expect_file_values();
 }
 
 TEST_F(Coef, MissingFileIsLeftEmpty) {
-  const std::optional<RunError> e = failure_of(coef);
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->code(), 6501);
+  EXPECT_RUN_ERROR(coef(), 'F', 6501, Op::read);
   EXPECT_EQ(dir_.read("zelcor1.dat"), "");
   EXPECT_FALSE(std::filesystem::exists("zelcor2.dat"));
 
   dir_.write("zelcor1.dat", join(zelcor1_records(), "\n"));
-  const std::optional<RunError> e2 = failure_of(coef);
-  ASSERT_TRUE(e2);
-  EXPECT_EQ(e2->code(), 6501);
+  EXPECT_RUN_ERROR(coef(), 'F', 6501, Op::read);
   EXPECT_EQ(dir_.read("zelcor2.dat"), "");
 }
 
@@ -200,11 +187,7 @@ TEST_F(Coef, ZeroMassEndsTheRunAtTheConversion) {
     one[block1(3) + 2] = "0.0";
     one[block1(3) + 20] = c.hform;
     dir_.write("zelcor1.dat", join(one, "\n"));
-    const std::optional<RunError> e = failure_of(coef);
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->kind(), 'M');
-    EXPECT_EQ(e->code(), c.code);
-    EXPECT_EQ(e->op(), Op::math);
+    EXPECT_RUN_ERROR(coef(), 'M', c.code, Op::math);
     expect_file_values(2, 0);
     EXPECT_EQ(acoef(3, 7, 2), a_code(3, 7, 2));  // the block was read before the conversion
     EXPECT_EQ(massa(4), 0.0);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "io/reader.h"
 #include "run_error.h"
+#include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
 #include "varia.h"
 
@@ -74,31 +76,57 @@ TEST_F(Dados, FaultsEndTheRunWithTheirCode) {
   for (const Bad& c : kBadFiles) {
     SCOPED_TRACE(c.what);
     dir_.write("dados.dat", c.text);
-    std::optional<RunError> failure;
-    try {
-      dados();
-    } catch (const RunError& e) {
-      failure = e;
-    }
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind(), 'F');
-    EXPECT_EQ(failure->op(), Op::read);
-    EXPECT_EQ(failure->code(), c.code);
+    EXPECT_RUN_ERROR(dados(), 'F', c.code, Op::read);
+  }
+}
+
+TEST_F(Dados, FaultsSayWhere) {
+  struct Where {
+    const char* text;
+    const char* report;
+  };
+  // clang-format off
+  const Where cases[] = {
+      {"",                     "F6501: READ() - end of file: dados.dat is empty, where the number of points is read"},
+      {"20\r\n300.0\r\n",      "F6501: READ() - end of file: dados.dat has 2 records, where the last temperature is read"},
+      {"20\n 300.0 K\n3e\n",   "F6103: READ() - text unreadable as a real: \"3e\" in dados.dat, record 3, column 1, where the last temperature is read"},
+      {"pontos\n",             "F6101: READ() - text unreadable as an integer: \"pontos\" in dados.dat, record 1, column 1, where the number of points is read; a label where a number is read: a record may be missing or doubled above it"},
+      {"20\n\t x\"\x01\xe1\n", "F6103: READ() - text unreadable as a real: \"x\\\"\\x01\\xE1\" in dados.dat, record 2, column 3, where the first temperature is read; a label where a number is read: a record may be missing or doubled above it"},
+  };
+  // clang-format on
+  for (const Where& c : cases) {
+    SCOPED_TRACE(c.text);
+    dir_.write("dados.dat", c.text);
+    EXPECT_EQ(failure_text(RUN_ERROR_OF(dados())), c.report);
   }
 }
 
 TEST_F(Dados, MissingFileIsLeftEmpty) {
-  std::optional<RunError> failure;
-  try {
-    dados();
-  } catch (const RunError& e) {
-    failure = e;
-  }
-  ASSERT_TRUE(failure);
-  EXPECT_EQ(failure->code(), 6501);
+  const RunError e = RUN_ERROR_OF(dados());
+  EXPECT_EQ(
+      failure_text(e),
+      "F6501: READ() - end of file: dados.dat is empty: the file did not exist and was created "
+      "empty by this run, where the number of points is read");
   EXPECT_EQ(npontos, 0);
   ASSERT_TRUE(std::filesystem::is_regular_file("dados.dat"));
   EXPECT_EQ(dir_.read("dados.dat"), "");
+}
+
+TEST_F(Dados, ADecimalCommaIsReadAsTheRulesSayAndTold) {
+  io::take_warnings();
+  dir_.write("dados.dat", "20,5\n250,5 K\n3000.0, 1\n");
+  dados();
+  EXPECT_EQ(npontos, 20);
+  EXPECT_EQ(tinicio, 250.0);
+  EXPECT_EQ(tfinal, 3000.0);  // a comma before a blank is no decimal comma
+  const std::vector<io::Warning> w = io::take_warnings();
+  ASSERT_EQ(w.size(), 2u);
+  EXPECT_EQ(io::finding_line(w[0].place, "warning", w[0].text),
+            "dados.dat:1:1: warning: a comma and digits right after the value: \"20,5\" is read "
+            "as 20 (a decimal point is written \"20.5\")");
+  EXPECT_EQ(io::finding_line(w[1].place, "warning", w[1].text),
+            "dados.dat:2:1: warning: a comma and digits right after the value: \"250,5\" is read "
+            "as 250 (a decimal point is written \"250.5\")");
 }
 
 TEST_F(Dados, ExampleFile) {

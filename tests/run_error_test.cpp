@@ -5,16 +5,12 @@
 #include <cmath>
 
 #include "checked.h"
+#include "support/expect_run_error.h"
 
 namespace {
 
 std::string report_of(void (*f)()) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return failure_text(e);
-  }
-  return "no failure";
+  return failure_text(RUN_ERROR_OF(f()));
 }
 
 volatile double zero = 0.0;

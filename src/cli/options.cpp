@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/check.h"
 #include "cli/init.h"
 #include "sys/host.h"
 #include "zelcor.h"
@@ -26,6 +27,8 @@ int show_version(std::string_view, std::ostream& out, std::ostream&);
 constexpr Option kOptions[] = {
     {"--help", false, "", "show this help and end", show_help},
     {"--version", false, "", "show the version and end", show_version},
+    {"--check", false, "", "read and compute the inputs as a run would, report what is wrong",
+     check_option},
     {"--init", false, "", "write the example inputs and plot scripts here and end", init},
 };
 

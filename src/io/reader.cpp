@@ -4,13 +4,19 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <ostream>
 #include <system_error>
 
+#include "codes.h"
 #include "run_error.h"
 #include "sys/file_flags.h"
 #include "sys/files.h"
@@ -24,17 +30,48 @@ constexpr std::size_t kBufferSize = 4096;  // bytes read from the file at a time
 
 enum class Kind { integer, real };
 
-[[noreturn]] void fail(int code, const std::string& message) {
-  throw RunError('F', code, Op::read, message);
+[[noreturn]] void fail(const codes::Code& code, std::string_view more = {}) {
+  throw codes::error(code, more);
 }
 
 [[noreturn]] void fail_unreadable(Kind kind) {
-  if (kind == Kind::integer) fail(6101, "text unreadable as an integer");
-  fail(6103, "text unreadable as a real");
+  fail(kind == Kind::integer ? codes::kUnreadableInteger : codes::kUnreadableReal);
 }
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// A number's text begins with a digit, or a sign or a point before one; anything else where a
+// number is read is taken for a label.
+bool looks_like_number(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && is_digit(text[i]);
+}
+
+// The text found, for a message: quoted, at most 34 characters (31 and "..."), quotes and
+// backslashes escaped, every byte outside printable ASCII as \xNN.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kShown = 34;
+  const bool cut = text.size() > kShown;
+  if (cut) text = text.substr(0, kShown - 3);
+  std::string q = "\"";
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += ch;
+    } else if (c < 0x20 || c >= 0x7f) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      q += hex;
+    } else {
+      q += ch;
+    }
+  }
+  return q + (cut ? "...\"" : "\"");
 }
 
 // The bytes of an input file in order, read through a fixed buffer, so that a file of any size
@@ -54,11 +91,20 @@ class Source {
     if (pos_ == len_ && !fill()) {
       if (last_ == '\n') return -1;
       last_ = '\n';
+      count('\n');
       return '\n';
     }
     last_ = data_[pos_++];
+    count(last_);
     return static_cast<unsigned char>(last_);
   }
+  /// The record (from 1) and the column (from 1) of the byte that get() gave last.
+  std::int64_t record() const { return record_; }
+  std::int64_t column() const { return column_; }
+  /// The byte that get() gave last.
+  char last() const { return last_; }
+  /// The records taken whole so far: after the end of the file, the file's count of records.
+  std::int64_t records() const { return lfs_; }
   /// The byte that get() would give, without taking it.
   int peek() {
     if (pos_ == len_ && !fill()) return last_ == '\n' ? -1 : '\n';
@@ -73,7 +119,7 @@ class Source {
     do {
       n = ::read(fd_, buffer_.data(), static_cast<sys::IoCount>(buffer_.size()));
     } while (n < 0 && errno == EINTR);
-    if (n < 0) fail(6500, std::string("the file cannot be read: ") + std::strerror(errno));
+    if (n < 0) fail(codes::kCannotRead, std::string(": ") + std::strerror(errno));
     if (n == 0) {
       done_ = true;
       return false;
@@ -84,7 +130,22 @@ class Source {
     return true;
   }
 
+  void count(char c) {
+    record_ = lfs_ + 1;
+    column_ = col_ + 1;
+    if (c == '\n') {
+      ++lfs_;
+      col_ = 0;
+    } else {
+      ++col_;
+    }
+  }
+
   int fd_ = -1;
+  std::int64_t record_ = 1;  // of the byte taken last
+  std::int64_t column_ = 0;
+  std::int64_t lfs_ = 0;  // LFs taken
+  std::int64_t col_ = 0;  // bytes taken since the last LF
   std::string text_;
   std::array<char, kBufferSize> buffer_{};
   const char* data_ = nullptr;
@@ -109,6 +170,13 @@ class Lexer {
   }
   bool stopped() const { return slash_ && repeats_ == 0; }
   bool record_end() const { return record_end_; }
+  /// Whether the last value ended at a comma (not at a blank, a record end or a slash).
+  bool ended_by_comma() const { return prev_sep_ == ','; }
+  /// The record and column where the last value began (where it was sought, if none began).
+  std::int64_t start_record() const { return start_record_; }
+  std::int64_t start_column() const { return start_column_; }
+  /// The text of the last value.
+  std::string_view text() const { return text_; }
 
   /// The next value's text for an item of the given kind, nullopt for a null value. Throws
   /// RunError F6501 at the end of the file, F6502, F6503, F6504, F6101/F6103 for a text longer
@@ -121,11 +189,16 @@ class Lexer {
     text_.clear();
     record_end_ = false;
     bool counted = false;
+    bool begun = false;
     for (;;) {
       const int c = source_.get();
+      if (!begun) {
+        start_record_ = source_.record();
+        start_column_ = source_.column();
+      }
       switch (c) {
       case -1:
-        fail(6501, "end of file");
+        fail(codes::kEndOfFile);
       case '\r':
       case '\n':
         // A CR ends the record's data: what follows it up to the LF is passed over with it.
@@ -151,7 +224,8 @@ class Lexer {
         slash_ = true;
         return end_value('/');
       case '*':
-        if (counted) fail(6503, "a second repetition count for one value");
+        begun = true;
+        if (counted) fail(codes::kSecondRepetition);
         repeats_ = repetition_count() - 1;
         counted = true;
         text_.clear();
@@ -160,11 +234,13 @@ class Lexer {
       case '"':
       case '(':
         if (text_.empty()) {
+          begun = true;
           pass_quoted(static_cast<char>(c));
-          fail(6504, "a quoted text or a pair given to a number");
+          fail(codes::kQuotedForNumber);
         }
         [[fallthrough]];
       default:
+        begun = true;
         if (text_.size() == kMaxValue) fail_unreadable(kind);
         text_.push_back(static_cast<char>(c));
       }
@@ -172,14 +248,39 @@ class Lexer {
   }
 
   /// Passes over the rest of the record through its LF. Throws RunError F6501 when no record
-  /// is left.
-  void pass_record() {
+  /// is left. With `first`, keeps there the first text of the rest (up to a blank, a comma, a
+  /// slash or the record's end), at most kMaxValue characters.
+  void pass_record(std::string* first = nullptr) {
+    bool leading = true;
     for (;;) {
       const int c = source_.get();
-      if (c == -1) fail(6501, "end of file");
+      if (c == -1) fail(codes::kEndOfFile);
       if (c == '\n') return;
+      if (!first) continue;
+      const bool separator = c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\r';
+      if (leading && (c == ' ' || c == '\t')) continue;
+      leading = false;
+      if (separator)
+        first = nullptr;
+      else if (first->size() < kMaxValue)
+        first->push_back(static_cast<char>(c));
     }
   }
+
+  /// The rest of the current record up to its CR or LF, taken from the file, at most 64 bytes:
+  /// for a message, once the run has ended.
+  std::string rest_of_record() {
+    std::string rest;
+    if (record_end_ || slash_) return rest;
+    rest.push_back(source_.last());  // the separator that ended the value
+    for (int c = source_.get(); c != -1 && c != '\n' && c != '\r' && rest.size() < 64;
+         c = source_.get())
+      rest.push_back(static_cast<char>(c));
+    return rest;
+  }
+
+  /// The byte that the next get() gives, without taking it.
+  int peek() { return source_.peek(); }
 
  private:
   std::optional<std::string_view> value() const {
@@ -194,14 +295,13 @@ class Lexer {
   // The collected text before "*": decimal digits of a positive count. A sign, as in a
   // negative count, is refused like a zero count.
   std::int32_t repetition_count() const {
-    if (text_.empty()) fail(6502, "an empty repetition count");
     std::int64_t r = 0;
     for (const char c : text_) {
-      if (!is_digit(c)) fail(6502, "a repetition count that is not a positive integer");
+      if (!is_digit(c)) fail(codes::kBadRepetition, ": " + quoted(text_));
       if (r <= INT32_MAX) r = r * 10 + (c - '0');
     }
-    if (r == 0) fail(6502, "a repetition count of zero");
-    if (r > INT32_MAX) fail(6100, "a repetition count outside the 32-bit range");
+    if (r == 0) fail(codes::kBadRepetition, ": " + quoted(text_));
+    if (r > INT32_MAX) fail(codes::kIntegerOutOfRange, ": the repetition count " + quoted(text_));
     return static_cast<std::int32_t>(r);
   }
 
@@ -211,7 +311,7 @@ class Lexer {
     const char close = open == '(' ? ')' : open;
     for (;;) {
       const int c = source_.get();
-      if (c == -1) fail(6501, "end of file inside a quoted text or a pair");
+      if (c == -1) fail(codes::kEndOfFile, " inside a quoted text or a pair");
       if (c != close) continue;
       if (open == '(' || source_.peek() != close) return;
       source_.get();
@@ -224,28 +324,113 @@ class Lexer {
   std::int32_t repeats_ = 0;
   bool slash_ = false;
   bool record_end_ = false;
+  std::int64_t start_record_ = 1;
+  std::int64_t start_column_ = 1;
 };
+
+std::atomic<bool> read_only{false};
+
+std::mutex log_mutex;
+std::map<const void*, ValueRead> values_read;  // guarded by log_mutex
+std::vector<Warning> warnings;                 // guarded by log_mutex
+
+void note_value(const void* item, ValueRead value) {
+  const std::lock_guard<std::mutex> lock(log_mutex);
+  values_read[item] = std::move(value);
+}
+
+RunError open_failed(const std::string& name, const std::string& reason) {
+  const codes::Code& c = codes::kInputOpenFailed;
+  const std::string message = std::string(c.text) + ": " + name + ": " + reason;
+  return RunError(c.kind, c.number, c.op, message, Place{name, 1, 1}, message);
+}
 
 }  // namespace
 
 struct InputFile::State {
-  explicit State(int fd) : source(fd) {}
-  explicit State(std::string text) : source(std::move(text)) {}
+  State(int fd, std::string file) : source(fd), name(std::move(file)) {}
+  State(std::string text, std::string file) : source(std::move(text)), name(std::move(file)) {}
   Source source;
   Lexer lexer{source};
+  std::string name;
   bool open = true;
+  bool created = false;                 // the open created the file
+  bool missing = false;                 // read-only: no such file
+  std::int64_t number_passed_over = 0;  // the first record passed over that held a number
+
+  /// The failure `e` of a request, with its place and what the layout reads there.
+  RunError placed(const RunError& e, const Describe& what, int item, bool pass_over,
+                  bool converting) {
+    std::string where;
+    if (what) where = ", where " + what(item) + (pass_over ? " is passed over" : " is read");
+    std::string hint;
+    const bool label = converting && !looks_like_number(lexer.text());
+    if (number_passed_over > 0)
+      hint = "; record " + std::to_string(number_passed_over) +
+             " is passed over as a label but holds a number: a record may be missing or doubled "
+             "above it";
+    else if (label)
+      hint = "; a label where a number is read: a record may be missing or doubled above it";
+
+    if (e.code() == codes::kEndOfFile.number) {
+      const std::int64_t records = source.records();
+      std::string file =
+          name + " has " + std::to_string(records) + (records == 1 ? " record" : " records");
+      if (records == 0) file = name + " is empty";
+      if (created) file += ": the file did not exist and was created empty by this run";
+      if (missing) file = name + " does not exist (a run would create it empty)";
+      const std::string message = std::string(e.what()) + ": " + file + where + hint;
+      return RunError(e.kind(), e.code(), e.op(), message, Place{name, records + 1, 1}, message);
+    }
+
+    Place at{name, lexer.start_record(), lexer.start_column()};
+    std::string found;
+    if (converting) {
+      // A label is quoted with the rest of its record, so that it can be recognised.
+      std::string text(lexer.text());
+      if (label) text += lexer.rest_of_record();
+      found = ": " + quoted(text);
+    }
+    const std::string in = " in " + name + ", record " + std::to_string(at.record) + ", column " +
+                           std::to_string(at.column);
+    return RunError(e.kind(), e.code(), e.op(), e.what() + found + in + where + hint, std::move(at),
+                    e.what() + found + where + hint);
+  }
 };
 
 InputFile::InputFile() = default;
 
 InputFile::InputFile(const std::string& name) {
-  const sys::OpenedInput opened = sys::open_input(name);
-  state_ = std::make_unique<State>(opened.fd);
+  if (read_only.load()) {
+    const int fd = ::open(name.c_str(), O_RDONLY | sys::kFileFlags);
+    if (fd < 0 && errno == ENOENT) {
+      state_ = std::make_unique<State>(std::string(), name);
+      state_->missing = true;
+      return;
+    }
+    if (fd < 0) throw open_failed(name, std::strerror(errno));
+    state_ = std::make_unique<State>(fd, name);
+    return;
+  }
+  sys::OpenedInput opened{};
+  try {
+    opened = sys::open_input(name);
+  } catch (const RunError& e) {
+    // The open knows the system's reason, the reader the file's name: the report gives both.
+    std::string reason = e.what();
+    const std::string prefix = std::string(codes::kInputOpenFailed.text) + ": ";
+    if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+    if (reason.starts_with(name + ": ")) reason.erase(0, name.size() + 2);
+    throw open_failed(name, reason);
+  }
+  state_ = std::make_unique<State>(opened.fd, name);
+  state_->created = opened.created;
 }
 
-InputFile InputFile::from_text(std::string text) {
+InputFile InputFile::from_text(std::string text, std::string name, bool missing) {
   InputFile file;
-  file.state_ = std::make_unique<State>(std::move(text));
+  file.state_ = std::make_unique<State>(std::move(text), std::move(name));
+  file.state_->missing = missing;
   return file;
 }
 
@@ -256,22 +441,66 @@ InputFile::~InputFile() {
   if (state_ && state_->open && state_->source.fd() >= 0) ::close(state_->source.fd());
 }
 
-void InputFile::read(std::span<const Target> items) {
+void InputFile::read(std::span<const Target> items, const Describe& what) {
   assert(state_ && state_->open && "read from a closed input file");
-  Lexer& lexer = state_->lexer;
+  State& state = *state_;
+  Lexer& lexer = state.lexer;
   lexer.begin_request();
-  for (const Target& item : items) {
-    if (lexer.stopped()) break;
-    const Kind kind = std::holds_alternative<std::int32_t*>(item) ? Kind::integer : Kind::real;
-    const std::optional<std::string_view> text = lexer.next_value(kind);
-    if (!text) continue;  // a null value leaves the item as it was
-    if (kind == Kind::integer)
-      *std::get<std::int32_t*>(item) = to_int32(*text);
-    else
-      *std::get<double*>(item) = to_double(*text);
+  int number = 0;
+  bool converting = false;
+  bool last_has_value = false;
+  // The conversions know the text and the lexer the fault, the request knows the place and
+  // what the layout reads there: a fault is given its place here, on its way out.
+  try {
+    for (const Target& item : items) {
+      if (lexer.stopped()) break;
+      ++number;
+      const Kind kind = std::holds_alternative<std::int32_t*>(item) ? Kind::integer : Kind::real;
+      const std::optional<std::string_view> text = lexer.next_value(kind);
+      last_has_value = text.has_value();
+      if (!text) continue;  // a null value leaves the item as it was
+      converting = true;
+      const void* place = nullptr;
+      if (kind == Kind::integer) {
+        *std::get<std::int32_t*>(item) = to_int32(*text);
+        place = std::get<std::int32_t*>(item);
+      } else {
+        *std::get<double*>(item) = to_double(*text);
+        place = std::get<double*>(item);
+      }
+      converting = false;
+      note_value(place, {Place{state.name, lexer.start_record(), lexer.start_column()},
+                         std::string(*text)});
+    }
+    if (items.empty()) {
+      // A record passed over as a label that holds a number is the usual trace of a record
+      // missing or doubled above it: the reports of later faults in the file say so.
+      std::string first;
+      lexer.pass_record(&first);
+      if (state.number_passed_over == 0 && looks_like_number(first))
+        state.number_passed_over = state.source.records();
+      return;
+    }
+    // The next request begins at the record after the one on which the last value ended.
+    if (lexer.record_end()) return;
+    if (!last_has_value || !lexer.ended_by_comma() || !is_digit(static_cast<char>(lexer.peek()))) {
+      lexer.pass_record();
+      return;
+    }
+    // The last value ended at a comma with digits right after it: read as it stands, and the
+    // rest passed over, as the rules say; most likely a decimal comma, so it is told.
+    const std::string value(lexer.text());
+    const Place at{state.name, lexer.start_record(), lexer.start_column()};
+    std::string rest;
+    lexer.pass_record(&rest);
+    const std::lock_guard<std::mutex> lock(log_mutex);
+    warnings.push_back(
+        {at, "a comma and digits right after the value: " + quoted(value + "," + rest) +
+                 " is read as " + value + " (a decimal point is written " +
+                 quoted(value + "." + rest) + ")"});
+  } catch (const RunError& e) {
+    throw state.placed(e, what, items.empty() ? 0 : number, items.empty(), converting);
   }
-  // The next request begins at the record after the one on which the last value ended.
-  if (!lexer.record_end()) lexer.pass_record();
 }
 
 void InputFile::close() {
@@ -279,8 +508,46 @@ void InputFile::close() {
   state_->open = false;
   const int fd = state_->source.fd();
   if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-    throw RunError('F', kCloseFailed, Op::close,
-                   "the file cannot be closed: " + std::string(std::strerror(errno)));
+    throw codes::error(codes::kInputCloseFailed,
+                       ": " + state_->name + ": " + std::string(std::strerror(errno)));
+}
+
+ReadOnlyInputs::ReadOnlyInputs() {
+  [[maybe_unused]] const bool was = read_only.exchange(true);
+  assert(!was && "one ReadOnlyInputs at a time");
+}
+
+ReadOnlyInputs::~ReadOnlyInputs() {
+  read_only.store(false);
+}
+
+std::optional<ValueRead> value_read(const void* item) {
+  const std::lock_guard<std::mutex> lock(log_mutex);
+  const auto found = values_read.find(item);
+  if (found == values_read.end()) return std::nullopt;
+  return found->second;
+}
+
+void forget_values_read() {
+  const std::lock_guard<std::mutex> lock(log_mutex);
+  values_read.clear();
+}
+
+std::vector<Warning> take_warnings() {
+  const std::lock_guard<std::mutex> lock(log_mutex);
+  std::vector<Warning> taken;
+  taken.swap(warnings);
+  return taken;
+}
+
+std::string finding_line(const Place& place, std::string_view severity, std::string_view text) {
+  return place.file + ":" + std::to_string(place.record) + ":" + std::to_string(place.column) +
+         ": " + std::string(severity) + ": " + std::string(text);
+}
+
+void report_warnings(std::ostream& out) {
+  for (const Warning& w : take_warnings()) out << finding_line(w.place, "warning", w.text) << '\n';
+  out << std::flush;
 }
 
 std::int32_t to_int32(std::string_view value) {
@@ -294,7 +561,7 @@ std::int32_t to_int32(std::string_view value) {
   std::string_view digits = body;
   const std::size_t hash = body.find('#');
   if (hash != std::string_view::npos) {
-    if (body.find('#', hash + 1) != std::string_view::npos) fail(6302, "a second # in an integer");
+    if (body.find('#', hash + 1) != std::string_view::npos) fail(codes::kSecondHash);
     const std::string_view base = body.substr(0, hash);
     digits = body.substr(hash + 1);
     if (!base.empty()) {
@@ -303,7 +570,7 @@ std::int32_t to_int32(std::string_view value) {
         if (!is_digit(c)) fail_unreadable(Kind::integer);
         if (r <= 36) r = r * 10 + (c - '0');
       }
-      if (r < 2 || r > 36) fail(6303, "a radix outside 2 to 36");
+      if (r < 2 || r > 36) fail(codes::kBadRadix);
       radix = r;
     } else {
       radix = 16;
@@ -328,8 +595,7 @@ std::int32_t to_int32(std::string_view value) {
     if (d >= radix) fail_unreadable(Kind::integer);
     if (magnitude <= kLimit) magnitude = magnitude * radix + d;
   }
-  if (magnitude > (negative ? kLimit : kLimit - 1))
-    fail(6100, "an integer outside the 32-bit range");
+  if (magnitude > (negative ? kLimit : kLimit - 1)) fail(codes::kIntegerOutOfRange);
   return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
@@ -386,7 +652,7 @@ double to_double(std::string_view value) {
     }
   }
   if (len == first_digit) return negative ? -0.0 : 0.0;
-  if (scale > 400) fail(6102, "a real beyond the largest double");
+  if (scale > 400) fail(codes::kRealOutOfRange);
   if (scale < -400) return negative ? -0.0 : 0.0;
   text[len++] = 'e';
   const std::to_chars_result e = std::to_chars(&text[len], text.data() + text.size(), scale - 1);
@@ -399,7 +665,7 @@ double to_double(std::string_view value) {
   if (r.ec == std::errc::result_out_of_range) {
     // std::from_chars leaves the value unset out of range; below the smallest subnormal the
     // nearest double is a zero of the sign of the number.
-    if (scale > 0) fail(6102, "a real beyond the largest double");
+    if (scale > 0) fail(codes::kRealOutOfRange);
     return negative ? -0.0 : 0.0;
   }
   return result;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_error.h"
+#include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -44,22 +45,12 @@ std::vector<double> run_requests(io::InputFile& file, const std::string& shape) 
   }
 }
 
-std::optional<RunError> failure_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const RunError& e) {
-    return e;
-  }
-  return std::nullopt;
-}
-
 // The code of a read failure; checks the frame of the report.
 int read_failure(const std::function<void()>& f) {
-  const std::optional<RunError> e = failure_of(f);
-  if (!e) return 0;
-  EXPECT_EQ(e->kind(), 'F');
-  EXPECT_EQ(e->op(), Op::read);
-  return e->code();
+  const RunError e = RUN_ERROR_OF(f());
+  EXPECT_EQ(e.kind(), 'F');
+  EXPECT_EQ(e.op(), Op::read);
+  return e.code();
 }
 
 std::uint64_t bits(double x) {
@@ -359,9 +350,7 @@ TEST(InputFile, FaultsOfTheFile) {
   std::filesystem::create_directory("dados.dat");
 #ifdef _WIN32
   // Windows opens no directory as a file: the fault is seen at the open.
-  const std::optional<RunError> d = failure_of([] { io::InputFile("dados.dat"); });
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->code(), io::kOpenFailed);
+  EXPECT_RUN_ERROR(io::InputFile("dados.dat"), 'F', io::kOpenFailed, Op::open);
 #else
   // A directory opens read-only but cannot be read.
   io::InputFile directory("dados.dat");
@@ -369,12 +358,91 @@ TEST(InputFile, FaultsOfTheFile) {
   directory.close();
 #endif
 
-  const std::optional<RunError> e = failure_of([] { io::InputFile("no-such-dir/dados.dat"); });
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e->kind(), 'F');
-  EXPECT_EQ(e->code(), io::kOpenFailed);
-  EXPECT_EQ(e->op(), Op::open);
+  const RunError e = RUN_ERROR_OF(io::InputFile("no-such-dir/dados.dat"));
+  EXPECT_EQ(failure_text(e),
+            "F6416: OPEN() - the file cannot be opened: no-such-dir/dados.dat: No such file or "
+            "directory");
   EXPECT_FALSE(std::filesystem::exists("no-such-dir"));
+}
+
+}  // namespace
+
+namespace {
+
+// The requests of `requests` ("d" a double, "dd" two, "" a pass-over, "|" between requests) over
+// `text` under the name in.dat; the warnings they leave, as lines.
+std::vector<std::string> warnings_of(const std::string& text, const std::string& requests) {
+  io::take_warnings();
+  io::InputFile file = io::InputFile::from_text(text, "in.dat");
+  run_requests(file, requests);
+  std::vector<std::string> lines;
+  for (const io::Warning& w : io::take_warnings())
+    lines.push_back(io::finding_line(w.place, "warning", w.text));
+  return lines;
+}
+
+TEST(InputFile, ADecimalCommaIsToldOnlyAfterTheLastValueOfARequest) {
+  const std::string told =
+      "in.dat:2:3: warning: a comma and digits right after the value: \"1,5\" is read as 1 (a "
+      "decimal point is written \"1.5\")";
+  struct Case {
+    const char* text;
+    const char* requests;
+    bool warned;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"x\n  1,5 K\n",   "|d", true},
+      {"x\n  1,5\n",     "|dd", false},   // a separator between two values of one request
+      {"x\n  1, 5\n",    "|d", false},    // a blank after the comma
+      {"x\n  1,\n5\n",   "|d", false},    // the record ends after the comma
+      {"x\n  1,,5\n",    "|d", false},    // a null value would follow
+      {"x\n  1/5\n",     "|d", false},
+      {"x\n  1 ,5\n",    "|d", false},    // the blank ended the value
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(warnings_of(c.text, c.requests),
+              c.warned ? std::vector<std::string>{told} : std::vector<std::string>{});
+  }
+}
+
+TEST(InputFile, PlacesCountRecordsAndColumnsFromOne) {
+  double x = 0;
+  // A CR LF ends a record once; a tab is one column.
+  io::InputFile file = io::InputFile::from_text("a\r\n\r\n\t 1.5 2.5x\n", "in.dat");
+  file.read({});
+  const RunError e = RUN_ERROR_OF(file.read({&x, &x}, "the pair"));
+  EXPECT_EQ(failure_text(e),
+            "F6103: READ() - text unreadable as a real: \"2.5x\" in in.dat, record 3, column 7, "
+            "where the pair is read");
+  EXPECT_EQ(io::value_read(&x)->place.column, 3);
+  EXPECT_EQ(e.finding(), "text unreadable as a real: \"2.5x\", where the pair is read");
+  EXPECT_EQ(io::finding_line(e.place(), "error", e.finding()),
+            "in.dat:3:7: error: text unreadable as a real: \"2.5x\", where the pair is read");
+}
+
+TEST(InputFile, ReadOnlyInputsCreateNoFile) {
+  ScratchDir dir;
+  dir.write("here.dat", "7\n");
+  {
+    const io::ReadOnlyInputs read_only;
+    std::int32_t n = 0;
+    io::InputFile here("here.dat");
+    here.read({&n});
+    EXPECT_EQ(n, 7);
+    here.close();
+    io::InputFile missing("dados.dat");
+    EXPECT_EQ(failure_text(RUN_ERROR_OF(missing.read({&n}, "the count"))),
+              "F6501: READ() - end of file: dados.dat does not exist (a run would create it "
+              "empty), where the count is read");
+    missing.close();
+  }
+  EXPECT_FALSE(std::filesystem::exists("dados.dat"));
+  io::InputFile created("dados.dat");  // a run's open creates it, as before
+  created.close();
+  EXPECT_TRUE(std::filesystem::exists("dados.dat"));
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ void RunDir::set_stand_in(const std::string& program, const StandIn& behaviour) 
   fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
-RunResult RunDir::run(const Limits& limits, const std::optional<std::string>& path) const {
+RunResult RunDir::run_with(const Limits& limits, const std::optional<std::string>& path,
+                           const std::string& argument) const {
   // Everything the child needs is made before the fork: after it, in the child, only
   // async-signal-safe calls are allowed (the test process may have threads).
   const std::string exe = ZELCOR_EXE;
@@ -117,7 +118,8 @@ RunResult RunDir::run(const Limits& limits, const std::optional<std::string>& pa
   for (std::string& s : env_text) envp.push_back(s.data());
   envp.push_back(nullptr);
   std::string arg0 = exe;
-  char* argv[] = {arg0.data(), nullptr};
+  std::string arg1 = argument;
+  char* argv[] = {arg0.data(), argument.empty() ? nullptr : arg1.data(), nullptr};
 
   int out_pipe[2];
   int err_pipe[2];

@@ -97,7 +97,12 @@ class RunDir {
   /// Runs the zelcor executable in the working directory and waits for it: standard input from
   /// /dev/null, standard output and error captured, the environment of the test with PATH set to
   /// `path` (by default the stand-ins' bin dir, then the test's own PATH).
-  RunResult run(const Limits& limits = {}, const std::optional<std::string>& path = {}) const;
+  RunResult run(const Limits& limits = {}, const std::optional<std::string>& path = {}) const {
+    return run_with(limits, path, "");
+  }
+  /// The same with one argument on the command line ("--check"; "" for none).
+  RunResult run_with(const Limits& limits, const std::optional<std::string>& path,
+                     const std::string& argument) const;
 
  private:
   std::filesystem::path root_;  // holds work/, bin/, empty/, the log and the captured output

@@ -59,7 +59,8 @@ void RunDir::set_stand_in(const std::string& program, const StandIn& behaviour) 
 
 // Limits: Windows has no limit on a file's size, and it commits storage as it is allocated, so a
 // table beyond the commit limit is refused without an address-space limit; both are left alone.
-RunResult RunDir::run(const Limits&, const std::optional<std::string>& path) const {
+RunResult RunDir::run_with(const Limits&, const std::optional<std::string>& path,
+                           const std::string& argument) const {
   std::string environment;
   std::string test_path;
   if (const char* block = GetEnvironmentStringsA()) {
@@ -77,7 +78,8 @@ RunResult RunDir::run(const Limits&, const std::optional<std::string>& path) con
       (path ? *path : (root_ / "bin").string() + (test_path.empty() ? "" : ";" + test_path));
   environment.append(2, '\0');
   const test_support::Finished f =
-      test_support::run_hidden(ZELCOR_EXE, "zelcor", root_ / "work", kLimitMs, &environment);
+      test_support::run_hidden(ZELCOR_EXE, argument.empty() ? "zelcor" : "zelcor " + argument,
+                               root_ / "work", kLimitMs, &environment);
   RunResult result;
   result.exit_code = f.ended ? static_cast<int>(f.exit_code) : -1;
   result.out = f.out;

@@ -1,0 +1,275 @@
+#include "cli/check.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calculo.h"
+#include "coef.h"
+#include "dados.h"
+#include "io/reader.h"
+#include "run_error.h"
+#include "varia.h"
+
+namespace cli {
+
+namespace {
+
+// The tolerances of the warnings, each chosen so that the bundled example files give none: their
+// fits meet at 1000 K to about 1e-9 (caloric) and 6e-4 (the H2O transport fits, which are joined
+// at 1073.2 K), their masses are the standard ones and their formation enthalpies are the fits'
+// own h(298.15 K)/R to 1e-4 K.
+constexpr double kCaloricJump = 1.0e-3;    // relative, cp/R, h/(R T), s/R of the two sets
+constexpr double kTransportJump = 1.0e-2;  // relative, viscosity and conductivity
+constexpr double kMassOff = 1.0e-2;        // relative to the standard molecular mass
+constexpr double kFormationOff = 5.0;      // K, between hform/ru and the fit's h(298.15 K)/R
+constexpr double kFactorOff = 1.0e-2;      // relative, a hform about ru times the fit's value
+
+constexpr const char* kSpecies[] = {"", "H2O", "O2", "H2", "H", "O", "OH", "H2O(l)"};
+// The standard molecular masses of the species [kg/kmol], as the data summary gives them.
+constexpr double kStandardMass[] = {0.0,     18.01528, 31.9988,  2.01588,
+                                    1.00794, 15.9994,  17.00734, 18.01528};
+
+struct Finding {
+  Place place;
+  std::string severity;
+  std::string text;
+};
+
+int file_order(const std::string& file) {
+  if (file == "dados.dat") return 0;
+  if (file == "zelcor1.dat") return 1;
+  return 2;
+}
+
+/// The shortest text that reads back as the same double: 300, 250.5, 1e+300.
+std::string number(double x) {
+  char text[32];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, x);
+  return std::string(text, r.ptr);
+}
+
+/// Six significant digits, for values that are compared, not reproduced.
+std::string approx(double x) {
+  char text[32];
+  const std::to_chars_result r =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::general, 6);
+  return std::string(text, r.ptr);
+}
+
+double relative(double a, double b) {
+  const double larger = std::max(std::fabs(a), std::fabs(b));
+  return larger == 0.0 ? 0.0 : std::fabs(a - b) / larger;
+}
+
+class Checker {
+ public:
+  /// The place where the value of `item` was read; the file's start when it was never read.
+  Place at(const void* item, const char* file) const {
+    const std::optional<io::ValueRead> v = io::value_read(item);
+    return v ? v->place : Place{file, 1, 1};
+  }
+  void warn(Place place, std::string text) {
+    findings_.push_back({std::move(place), "warning", std::move(text)});
+  }
+  void error(const RunError& e) {
+    Place place = e.place();
+    // A fault with no place of its own lies in what the run parameters ask for: the table size
+    // for the storage, the grid for the calculation.
+    if (place.file.empty())
+      place = e.op() == Op::storage ? at(&npontos, "dados.dat") : at(&tinicio, "dados.dat");
+    findings_.push_back({std::move(place), "error", e.finding() + " [" + code_text(e) + "]"});
+  }
+  void take_reader_warnings() {
+    for (io::Warning& w : io::take_warnings()) warn(std::move(w.place), std::move(w.text));
+  }
+  void print(std::ostream& out) {
+    std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
+      const int fa = file_order(a.place.file), fb = file_order(b.place.file);
+      if (fa != fb) return fa < fb;
+      if (a.place.record != b.place.record) return a.place.record < b.place.record;
+      return a.place.column < b.place.column;
+    });
+    for (const Finding& f : findings_) out << io::finding_line(f.place, f.severity, f.text) << '\n';
+  }
+
+  void grid();
+  void coefficients();
+  void specific_heats();
+
+ private:
+  std::vector<Finding> findings_;
+};
+
+void Checker::grid() {
+  const Place count = at(&npontos, "dados.dat");
+  if (npontos <= 0) {
+    warn(count,
+         "a point count of 0 or less: no table rows are computed, and the table reports "
+         "saida2.dat to saida8.dat keep what they held");
+    return;
+  }
+  if (npontos == 1)
+    warn(count, "a single point: the grid is the first temperature alone, the last has no effect");
+  if (npontos > 1 && tfinal < tinicio)
+    warn(at(&tfinal, "dados.dat"), "the last temperature is below the first: the grid falls from " +
+                                       number(tinicio) + " K to " + number(tfinal) + " K");
+
+  // The ranges that the data summary states. Liquid water is told only below its range: above
+  // 600 K the run gives it no enthalpy on purpose, and every grid of the gases goes there.
+  const double last = npontos > 1 ? tfinal : tinicio;
+  const double low = std::min(tinicio, last), high = std::max(tinicio, last);
+  const Place low_at = at(low == tinicio ? &tinicio : &tfinal, "dados.dat");
+  const Place high_at = at(high == tinicio ? &tinicio : &tfinal, "dados.dat");
+  struct Range {
+    const char* what;
+    double from, to;
+    bool above;
+  };
+  constexpr Range kRanges[] = {{"cp, h, s, g and gama", 200.0, 6000.0, true},
+                               {"liquid water", 273.0, 600.0, false},
+                               {"mi and k", 300.0, 5000.0, true}};
+  for (const Range& r : kRanges) {
+    const std::string range = " K, outside " + number(r.from) + " to " + number(r.to) +
+                              " K where the fits of " + r.what + " hold";
+    if (low < r.from) warn(low_at, "the grid reaches " + number(low) + range);
+    if (r.above && high > r.to) warn(high_at, "the grid reaches " + number(high) + range);
+  }
+}
+
+void Checker::coefficients() {
+  constexpr double t = 1000.0;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string name = kSpecies[i];
+    if (relative(massa(i), kStandardMass[i]) > kMassOff)
+      warn(at(&massa(i), "zelcor1.dat"), "a molecular mass of " + number(massa(i)) + " for " +
+                                             name + ", far from its standard " +
+                                             number(kStandardMass[i]) + " kg/kmol");
+
+    // The two sets at the temperature where they meet, in the fit's own dimensionless terms.
+    double cp_r[3], h_rt[3], s_r[3];
+    for (int f = 1; f <= 2; ++f) {
+      const auto a = [&](int n) { return acoef(i, n, f); };
+      cp_r[f] = a(1) + a(2) * t + a(3) * std::pow(t, 2.0) + a(4) * std::pow(t, 3.0) +
+                a(5) * std::pow(t, 4.0);
+      h_rt[f] = (a(1) * t + a(2) * std::pow(t, 2.0) / 2.0 + a(3) * std::pow(t, 3.0) / 3.0 +
+                 a(4) * std::pow(t, 4.0) / 4.0 + a(5) * std::pow(t, 5.0) / 5.0 + a(6)) /
+                t;
+      s_r[f] = a(1) * std::log(t) + a(2) * t + a(3) * std::pow(t, 2.0) / 2.0 +
+               a(4) * std::pow(t, 3.0) / 3.0 + a(5) * std::pow(t, 4.0) / 4.0 + a(7);
+    }
+    std::string jumps;
+    const auto compare = [&](const char* what, const double* v) {
+      if (!(relative(v[1], v[2]) <= kCaloricJump))
+        jumps += std::string(jumps.empty() ? "" : ", ") + what + " " + approx(v[1]) +
+                 " by set 1 and " + approx(v[2]) + " by set 2";
+    };
+    compare("cp/R", cp_r);
+    compare("h/(R T)", h_rt);
+    compare("s/R", s_r);
+    if (!jumps.empty())
+      warn(at(&acoef(i, 1, 1), "zelcor1.dat"),
+           "the caloric fits of " + name + " jump at 1000 K: " + jumps +
+               " (a swapped set, a lost sign or a wrong digit?)");
+
+    // The formation enthalpy against the fit's own enthalpy at 298.15 K, by set 2.
+    const std::optional<io::ValueRead> read = io::value_read(&hform(i));
+    if (!read) continue;
+    const double given = io::to_double(read->text);
+    constexpr double t0 = 298.15;
+    const auto a = [&](int n) { return acoef(i, n, 2); };
+    const double fit = a(1) * t0 + a(2) * std::pow(t0, 2.0) / 2.0 + a(3) * std::pow(t0, 3.0) / 3.0 +
+                       a(4) * std::pow(t0, 4.0) / 4.0 + a(5) * std::pow(t0, 5.0) / 5.0 + a(6);
+    if (!(std::fabs(given - fit) > kFormationOff)) continue;
+    const std::string fits = "the fit's own h(298.15 K)/R of " + approx(fit) + " K";
+    if (std::fabs(fit) > kFormationOff && relative(given / fit, ru) <= kFactorOff) {
+      warn(read->place, "the enthalpy of formation of " + name + ", " + approx(given) +
+                            ", is about 8314.51 times " + fits +
+                            ": given in J/kmol instead of divided by the gas constant?");
+      continue;
+    }
+    warn(read->place, "the enthalpy of formation of " + name + ", " + approx(given) +
+                          " K, differs by " + approx(given - fit) + " K from " + fits);
+  }
+
+  for (int i = 1; i <= 6; ++i) {
+    for (const bool viscosity : {true, false}) {
+      Fixed<6, 4, 2>& c = viscosity ? micoef : kcoef;
+      // The relative difference of exp(E1) and exp(E2), from the exponents, so that no
+      // exponential overflows here (the calculation tells of that).
+      double e[3];
+      for (int f = 1; f <= 2; ++f)
+        e[f] =
+            c(i, 1, f) * std::log(t) + c(i, 3, f) / std::pow(t, 2.0) + c(i, 2, f) / t + c(i, 4, f);
+      const double jump = -std::expm1(-std::fabs(e[1] - e[2]));
+      if (!(jump <= kTransportJump))
+        warn(at(&c(i, 1, 1), "zelcor2.dat"),
+             std::string("the ") + (viscosity ? "viscosity" : "conductivity") + " fits of " +
+                 kSpecies[i] + " jump at 1000 K: their exponents are " + approx(e[1]) +
+                 " by set 1 and " + approx(e[2]) + " by set 2 (a swapped set, a lost sign or a " +
+                 "wrong digit?)");
+    }
+  }
+}
+
+void Checker::specific_heats() {
+  for (int i = 1; i <= 6; ++i) {
+    const double r = ru / massa(i);
+    for (std::int32_t p = 1; p <= npontos; ++p) {
+      if (cp(i, p) > r) continue;
+      const int faixa = temp(p) >= 1000.0 ? 1 : 2;
+      warn(at(&acoef(i, 1, faixa), "zelcor1.dat"),
+           "cp of " + std::string(kSpecies[i]) + " is " + approx(cp(i, p)) + " J/(kg.K) at point " +
+               std::to_string(p) + ", T = " + number(temp(p)) +
+               " K, at or below its gas constant " + approx(r) +
+               " J/(kg.K): cv is not positive there");
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+int check(std::ostream& out) {
+  reset_varia();
+  io::forget_values_read();
+  io::take_warnings();
+  Checker checker;
+  std::optional<RunError> failure;
+  bool read_dados = false, read_coef = false, computed = false;
+  {
+    const io::ReadOnlyInputs read_only;
+    // The steps of a run between the editor and the reports, in its order.
+    try {
+      dados();
+      read_dados = true;
+      create_tables();
+      coef();
+      read_coef = true;
+      calculo();
+      computed = true;
+    } catch (const RunError& e) {
+      failure = e;
+    }
+  }
+  checker.take_reader_warnings();
+  if (read_dados) checker.grid();
+  if (read_coef) checker.coefficients();
+  if (computed) checker.specific_heats();
+  if (failure) checker.error(*failure);
+  checker.print(out);
+  reset_varia();
+  io::forget_values_read();
+  return failure ? 1 : 0;
+}
+
+int check_option(std::string_view, std::ostream& out, std::ostream&) {
+  return check(out);
+}
+
+}  // namespace cli

@@ -1,0 +1,18 @@
+#pragma once
+// zelcor --check: the inputs of the working directory read and computed as a run would, with
+// nothing run, created or changed, and one line per finding.
+
+#include <iosfwd>
+#include <string_view>
+
+namespace cli {
+
+/// Reads dados.dat, zelcor1.dat and zelcor2.dat with the run's reader and layouts, creates the
+/// tables and computes them as a run does, and writes to `out` one line per finding,
+/// "FILE:RECORD:COLUMN: error: ... [F6103]" or "...: warning: ...", in the order of the files.
+/// Returns 0 when a run would complete (warnings or not), 1 when it would fail.
+int check(std::ostream& out);
+/// The action of the option --check: check(out).
+int check_option(std::string_view, std::ostream& out, std::ostream& err);
+
+}  // namespace cli

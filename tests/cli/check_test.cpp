@@ -1,0 +1,229 @@
+// A newcomer's mistakes in the example inputs: the failure report of a run and the findings of
+// zelcor --check, exactly; and --check, --help, --version and an unknown option leave the
+// directory as it was and run no command line.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/run_support.h"
+
+namespace {
+
+using run_support::RunDir;
+using run_support::RunResult;
+
+const std::filesystem::path kExamples = std::filesystem::path(ZELCOR_SOURCE_DIR) / "examples";
+
+void copy_examples(const RunDir& dir) {
+  for (const char* name : {"dados.dat", "zelcor1.dat", "zelcor2.dat"})
+    dir.copy_in(kExamples / name);
+}
+
+/// Record `n` (from 1) of a file of the directory given to `change`, its CR LF kept; a change
+/// to nullptr deletes it.
+void edit(const RunDir& dir, const std::string& name, std::size_t n,
+          const std::function<std::string(const std::string&)>& change) {
+  const std::string text = dir.read(name);
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t lf = text.find('\n', at);
+    const std::size_t end = lf == std::string::npos ? text.size() : lf + 1;
+    records.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  ASSERT_LE(n, records.size());
+  std::string& r = records[n - 1];
+  const std::size_t data_end = r.find_first_of("\r\n");
+  const std::string data = r.substr(0, data_end);
+  const std::string changed = change ? change(data) : "";
+  r = change ? changed + r.substr(data_end == std::string::npos ? r.size() : data_end) : "";
+  std::string joined;
+  for (const std::string& record : records) joined += record;
+  dir.write(name, joined);
+}
+
+std::function<std::string(const std::string&)> replace(std::string from, std::string to) {
+  return [from, to](const std::string& data) {
+    std::string d = data;
+    const std::size_t at = d.find(from);
+    EXPECT_NE(at, std::string::npos) << from << " in " << data;
+    if (at != std::string::npos) d.replace(at, from.size(), to);
+    return d;
+  };
+}
+
+/// The text as the tests write it: the standard streams of a Windows program end lines with CR LF.
+std::string lines(std::string text) {
+#ifdef _WIN32
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+#endif
+  return text;
+}
+
+struct Mistake {
+  const char* what;
+  std::function<void(const RunDir&)> make;
+  const char* report;  // the run's standard error: its failure report, or its warnings
+  const char* check;   // the lines of zelcor --check
+  int status;          // of the run and of --check alike
+};
+
+void expect_mistakes(const std::vector<Mistake>& mistakes) {
+  for (const Mistake& m : mistakes) {
+    SCOPED_TRACE(m.what);
+    RunDir dir;
+    copy_examples(dir);
+    m.make(dir);
+    const RunResult check = dir.run_with({}, {}, "--check");
+    EXPECT_EQ(lines(check.out), m.check);
+    EXPECT_EQ(check.err, "");
+    EXPECT_EQ(check.exit_code, m.status);
+    const RunResult run = dir.run();
+    EXPECT_EQ(lines(run.err), m.report);
+    EXPECT_EQ(run.exit_code, m.status);
+  }
+}
+
+TEST(Check, NewcomersMistakesSayWhere) {
+  // clang-format off
+  const std::vector<Mistake> mistakes = {
+      {"a typo in the number of points",
+       [](const RunDir& d) { edit(d, "dados.dat", 1, replace("20", "2O0")); },
+       "run-time error \nF6101: READ() - text unreadable as an integer: \"2O0\" in dados.dat, record 1, column 1, where the number of points is read\n",
+       "dados.dat:1:1: error: text unreadable as an integer: \"2O0\", where the number of points is read [F6101]\n",
+       1},
+      {"a typo in a temperature",
+       [](const RunDir& d) { edit(d, "dados.dat", 3, replace("3000.0", "3OOO.0")); },
+       "run-time error \nF6103: READ() - text unreadable as a real: \"3OOO.0\" in dados.dat, record 3, column 1, where the last temperature is read\n",
+       "dados.dat:3:1: error: text unreadable as a real: \"3OOO.0\", where the last temperature is read [F6103]\n",
+       1},
+      {"a typo in a caloric coefficient",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 7, replace("900E", "9OOE")); },
+       "run-time error \nF6103: READ() - text unreadable as a real: \"-7.7376969OOE-07\" in zelcor1.dat, record 7, column 1, where the third coefficient of set 1 of H2O is read\n",
+       "zelcor1.dat:7:1: error: text unreadable as a real: \"-7.7376969OOE-07\", where the third coefficient of set 1 of H2O is read [F6103]\n",
+       1},
+      {"a typo in a transport coefficient",
+       [](const RunDir& d) { edit(d, "zelcor2.dat", 10, replace("0.175", "0.l75")); },
+       "run-time error \nF6103: READ() - text unreadable as a real: \"0.l7550839E+03\" in zelcor2.dat, record 10, column 16, where the second coefficient of viscosity set 1 of O2 is read\n",
+       "zelcor2.dat:10:16: error: text unreadable as a real: \"0.l7550839E+03\", where the second coefficient of viscosity set 1 of O2 is read [F6103]\n",
+       1},
+      {"a label deleted from the first coefficient file",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 4, nullptr); },
+       "run-time error \nF6103: READ() - text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\" in zelcor1.dat, record 11, column 1, where the seventh coefficient of set 1 of H2O is read; record 4 is passed over as a label but holds a number: a record may be missing or doubled above it\n",
+       "zelcor1.dat:11:1: error: text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\", where the seventh coefficient of set 1 of H2O is read; record 4 is passed over as a label but holds a number: a record may be missing or doubled above it [F6103]\n",
+       1},
+      {"a label deleted from the second coefficient file",
+       [](const RunDir& d) { edit(d, "zelcor2.dat", 2, nullptr); },
+       "run-time error \nF6103: READ() - text unreadable as a real: \"fonte: NASA TM-4647 (Svehla 199...\" in zelcor2.dat, record 6, column 1, where the first coefficient of conductivity set 2 of H2O is read; record 2 is passed over as a label but holds a number: a record may be missing or doubled above it\n",
+       "zelcor2.dat:6:1: error: text unreadable as a real: \"fonte: NASA TM-4647 (Svehla 199...\", where the first coefficient of conductivity set 2 of H2O is read; record 2 is passed over as a label but holds a number: a record may be missing or doubled above it [F6103]\n",
+       1},
+      {"a file one record short",
+       [](const RunDir& d) { edit(d, "zelcor2.dat", 42, nullptr); },
+       "run-time error \nF6501: READ() - end of file: zelcor2.dat has 41 records, where the closing record of OH is passed over\n",
+       "zelcor2.dat:42:1: error: end of file: zelcor2.dat has 41 records, where the closing record of OH is passed over [F6501]\n",
+       1},
+      {"a missing file",
+       [](const RunDir& d) { std::filesystem::remove(d.path("zelcor1.dat")); },
+       "run-time error \nF6501: READ() - end of file: zelcor1.dat is empty: the file did not exist and was created empty by this run, where the heading of H2O is passed over\n",
+       "zelcor1.dat:1:1: error: end of file: zelcor1.dat does not exist (a run would create it empty), where the heading of H2O is passed over [F6501]\n",
+       1},
+      {"a decimal comma",
+       [](const RunDir& d) { edit(d, "dados.dat", 2, replace("300.0", "300,5")); },
+       "dados.dat:2:1: warning: a comma and digits right after the value: \"300,5\" is read as 300 (a decimal point is written \"300.5\")\n",
+       "dados.dat:2:1: warning: a comma and digits right after the value: \"300,5\" is read as 300 (a decimal point is written \"300.5\")\n",
+       0},
+      {"a decimal comma in a coefficient",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 5, replace("2.677", "2,677")); },
+       "zelcor1.dat:5:1: warning: a comma and digits right after the value: \"2,677037870E+00\" is read as 2 (a decimal point is written \"2.677037870E+00\")\n",
+       "zelcor1.dat:5:1: warning: a comma and digits right after the value: \"2,677037870E+00\" is read as 2 (a decimal point is written \"2.677037870E+00\")\n"
+       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R 4.28958 by set 1 and 4.96662 by set 2, h/(R T) -26.6345 by set 1 and -25.9574 by set 2, s/R 23.3148 by set 1 and 27.9916 by set 2 (a swapped set, a lost sign or a wrong digit?)\n",
+       0},
+      {"a zero molecular mass",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 3, replace("18.01528", "0.0")); },
+       "run-time error \nM6103: MATH\n- floating-point error: divide by zero in the enthalpy of formation of H2O: a molecular mass of zero (zelcor1.dat, record 3, column 1)\n",
+       "zelcor1.dat:3:1: error: floating-point error: divide by zero in the enthalpy of formation of H2O: a molecular mass of zero [M6103]\n",
+       1},
+      {"a formation enthalpy in J/kmol",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 21, replace("-29084.8168", "-2.41826e8")); },
+       "",
+       "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -2.41826e+08, is about 8314.51 times the fit's own h(298.15 K)/R of -29084.8 K: given in J/kmol instead of divided by the gas constant?\n",
+       0},
+      {"a point count of zero",
+       [](const RunDir& d) { edit(d, "dados.dat", 1, replace("20", "0")); },
+       "",
+       "dados.dat:1:1: warning: a point count of 0 or less: no table rows are computed, and the table reports saida2.dat to saida8.dat keep what they held\n",
+       0},
+  };
+  // clang-format on
+  expect_mistakes(mistakes);
+}
+
+// The calculation's faults name the point, its temperature, the property and the species.
+TEST(Check, CalculationFaultsSayWhere) {
+  // clang-format off
+  const std::vector<Mistake> mistakes = {
+      {"a temperature of 0 K",
+       [](const RunDir& d) { edit(d, "dados.dat", 2, replace("300.0", "0.0")); },
+       "run-time error \nM6202: MATH\n- log: SING error at point 1, T = 0 K, entropy of H2O\n",
+       "dados.dat:2:1: warning: the grid reaches 0 K, outside 200 to 6000 K where the fits of cp, h, s, g and gama hold\n"
+       "dados.dat:2:1: warning: the grid reaches 0 K, outside 273 to 600 K where the fits of liquid water hold\n"
+       "dados.dat:2:1: warning: the grid reaches 0 K, outside 300 to 5000 K where the fits of mi and k hold\n"
+       "dados.dat:2:1: error: log: SING error at point 1, T = 0 K, entropy of H2O [M6202]\n",
+       1},
+      {"a transport exponent that overflows",
+       [](const RunDir& d) {
+         edit(d, "zelcor2.dat", 4, replace("0.30836508E+01", "0.8E+03"));
+       },
+       "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O\n",
+       "dados.dat:2:1: error: exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O [M6203]\n"
+       "zelcor2.dat:3:1: warning: the viscosity fits of H2O jump at 1000 K: their exponents are 5.92999 by set 1 and 802.846 by set 2 (a swapped set, a lost sign or a wrong digit?)\n",
+       1},
+  };
+  // clang-format on
+  expect_mistakes(mistakes);
+}
+
+TEST(Check, ExampleInputsGiveNoFinding) {
+  RunDir dir;
+  copy_examples(dir);
+  const RunResult r = dir.run_with({}, {}, "--check");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(Check, OptionsRunNothingAndChangeNothing) {
+  struct Case {
+    const char* argument;
+    bool missing_input;
+    int status;
+  };
+  const Case cases[] = {{"--check", false, 0},
+                        {"--check", true, 1},
+                        {"--help", false, 0},
+                        {"--version", false, 0},
+                        {"--bogus", false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.argument) + (c.missing_input ? ", an input missing" : ""));
+    RunDir dir;
+    copy_examples(dir);
+    dir.write("saida1.dat", "an old report\r\n");
+    if (c.missing_input) std::filesystem::remove(dir.path("zelcor2.dat"));
+    std::vector<std::string> contents;
+    const std::vector<std::string> before = dir.files();
+    for (const std::string& name : before) contents.push_back(dir.read(name));
+    const RunResult r = dir.run_with({}, {}, c.argument);
+    EXPECT_EQ(r.exit_code, c.status) << r.err;
+    EXPECT_EQ(dir.commands(), std::vector<std::string>{});
+    ASSERT_EQ(dir.files(), before);
+    for (std::size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(dir.read(before[i]), contents[i]) << before[i];
+  }
+}
+
+}  // namespace
