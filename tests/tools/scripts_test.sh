@@ -22,8 +22,9 @@ for script in "$tree"/scripts/*; do
   [ -f "$script" ] && [ -x "$script" ] || continue
   name=${script##*/}
   scripts=$((scripts + 1))
-  for option in -h --help; do
-    out=$(cd "$scratch/cwd" && "$script" "$option" 2>"$scratch/err" </dev/null)
+  # The option counts wherever it stands, after an argument too.
+  for option in -h --help "5 --help"; do
+    out=$(cd "$scratch/cwd" && "$script" $option 2>"$scratch/err" </dev/null)
     expect_eq "$name $option: status" "$?" 0
     case $out in *[Uu]sage:*"scripts/$name"*) ;; *) fail "$name $option: no usage in [$out]" ;; esac
     expect_eq "$name $option: standard error" "$(cat "$scratch/err")" ""
