@@ -12,6 +12,9 @@ set title "ENTROPIA"
 set xlabel "T (K)"
 set ylabel "s (kJ/(kmol.K))"
 set grid
+# One tick format per axis: plain decimals, never a switch to powers of ten within an axis.
+set format x "%g"
+set format y "%g"
 # Six dark colours that stay apart on a white ground (the defaults include a pale yellow).
 set linetype 1 linecolor rgb '#1f4e9c'
 set linetype 2 linecolor rgb '#c0392b'
@@ -21,12 +24,15 @@ set linetype 5 linecolor rgb '#d35400'
 set linetype 6 linecolor rgb '#17202a'
 set key outside right top
 set autoscale xfix
-plot 'saida3.dat' using 1:2 with linespoints linewidth 2 pointsize 0.8 title 'H_2O', \
-     ''            using 1:3 with linespoints linewidth 2 pointsize 0.8 title 'O_2', \
-     ''            using 1:4 with linespoints linewidth 2 pointsize 0.8 title 'H_2', \
-     ''            using 1:5 with linespoints linewidth 2 pointsize 0.8 title 'H', \
-     ''            using 1:6 with linespoints linewidth 2 pointsize 0.8 title 'O', \
-     ''            using 1:7 with linespoints linewidth 2 pointsize 0.8 title 'OH'
+# Markers show the points of a short table; beyond a few dozen they would merge into thick lines.
+stats 'saida3.dat' using 1 nooutput
+marks = STATS_records <= 40 ? "linespoints pointsize 0.8" : "lines"
+plot 'saida3.dat' using 1:2 with @marks linewidth 2 title 'H_2O', \
+     ''            using 1:3 with @marks linewidth 2 title 'O_2', \
+     ''            using 1:4 with @marks linewidth 2 title 'H_2', \
+     ''            using 1:5 with @marks linewidth 2 title 'H', \
+     ''            using 1:6 with @marks linewidth 2 title 'O', \
+     ''            using 1:7 with @marks linewidth 2 title 'OH'
 # Wait only for a window: a PNG, or a gnuplot without a window terminal, has none to close.
 if (!exists("png") && strstrt(" qt wxt x11 windows aqua ", " ".GPVAL_TERM." ") > 0 \
     && strstrt(GPVAL_COMPILE_OPTIONS, "+MOUSE") > 0) { pause mouse close }

@@ -1,5 +1,5 @@
 # Plots zelcor's table report saida7.dat, for the six gases:
-#   absolute viscosity, Pa.s.
+#   absolute viscosity, Pa.s (drawn in µPa.s, 1.0E-6 Pa.s, so that no tick needs a power of ten).
 # One line per temperature, 7 fields of 13 columns: T (K), H2O, O2, H2, H, O, OH.
 #   in a window, which stays until it is closed:  gnuplot saida7.gnu
 #   to a PNG file, with no display needed:        gnuplot -e "png='saida7.png'" saida7.gnu
@@ -10,8 +10,11 @@ set encoding utf8
 if (exists("png")) { set terminal pngcairo size 900,600 font "sans,11"; set output png }
 set title "VISCOSIDADE ABSOLUTA"
 set xlabel "T (K)"
-set ylabel "mi (Pa.s)"
+set ylabel "mi (µPa.s)"
 set grid
+# One tick format per axis: plain decimals, never a switch to powers of ten within an axis.
+set format x "%g"
+set format y "%g"
 # Six dark colours that stay apart on a white ground (the defaults include a pale yellow).
 set linetype 1 linecolor rgb '#1f4e9c'
 set linetype 2 linecolor rgb '#c0392b'
@@ -21,12 +24,15 @@ set linetype 5 linecolor rgb '#d35400'
 set linetype 6 linecolor rgb '#17202a'
 set key outside right top
 set autoscale xfix
-plot 'saida7.dat' using 1:2 with linespoints linewidth 2 pointsize 0.8 title 'H_2O', \
-     ''            using 1:3 with linespoints linewidth 2 pointsize 0.8 title 'O_2', \
-     ''            using 1:4 with linespoints linewidth 2 pointsize 0.8 title 'H_2', \
-     ''            using 1:5 with linespoints linewidth 2 pointsize 0.8 title 'H', \
-     ''            using 1:6 with linespoints linewidth 2 pointsize 0.8 title 'O', \
-     ''            using 1:7 with linespoints linewidth 2 pointsize 0.8 title 'OH'
+# Markers show the points of a short table; beyond a few dozen they would merge into thick lines.
+stats 'saida7.dat' using 1 nooutput
+marks = STATS_records <= 40 ? "linespoints pointsize 0.8" : "lines"
+plot 'saida7.dat' using 1:($2 * 1.0e6) with @marks linewidth 2 title 'H_2O', \
+     ''            using 1:($3 * 1.0e6) with @marks linewidth 2 title 'O_2', \
+     ''            using 1:($4 * 1.0e6) with @marks linewidth 2 title 'H_2', \
+     ''            using 1:($5 * 1.0e6) with @marks linewidth 2 title 'H', \
+     ''            using 1:($6 * 1.0e6) with @marks linewidth 2 title 'O', \
+     ''            using 1:($7 * 1.0e6) with @marks linewidth 2 title 'OH'
 # Wait only for a window: a PNG, or a gnuplot without a window terminal, has none to close.
 if (!exists("png") && strstrt(" qt wxt x11 windows aqua ", " ".GPVAL_TERM." ") > 0 \
     && strstrt(GPVAL_COMPILE_OPTIONS, "+MOUSE") > 0) { pause mouse close }

@@ -8,17 +8,18 @@ if ! command -v gnuplot >/dev/null 2>&1; then
 fi
 unset DISPLAY WAYLAND_DISPLAY
 
-# report | scale of write_table_report: signs and exponents as in the program's tables
-reports="2 -40
-3 20
-4 -100
-5 5
-6 0.05
-7 1e-5
-8 0.03"
+# report | scale of write_table_report: signs and exponents as in the program's tables |
+# factor from the report's unit to the axis's (the viscosity is drawn in µPa.s)
+reports="2 -40 1
+3 20 1
+4 -100 1
+5 5 1
+6 0.05 1
+7 1.5e-5 1e6
+8 0.03 1"
 work=$scratch/run
 mkdir -p "$work"
-while read -r n scale; do write_table_report "$work/saida$n.dat" "$scale" 12; done <<<"$reports"
+while read -r n scale factor; do write_table_report "$work/saida$n.dat" "$scale" 12; done <<<"$reports"
 
 # scripts/render-plots: seven PNG files, one per report, and their names on standard output.
 out=$("$src/scripts/render-plots" "$work" 2>&1)
@@ -29,18 +30,21 @@ done
 
 # Each script, its plot sent to a table instead of an image, draws six curves from its own
 # report: gas c from column c + 1 against column 1, in the order of the columns, every point
-# read back as written (CR LF ends and E13.5 fields included).
-while read -r n scale; do
+# read back as written (CR LF ends and E13.5 fields included), times the axis's factor. A
+# scaled value is printed to six digits: within 1e-5 of it, while gases lie 1/8 apart.
+while read -r n scale factor; do
   (cd "$work" && gnuplot -e "png='$scratch/table.png'; set table '$scratch/table$n.txt'" \
     "$src/examples/saida$n.gnu") 2>"$scratch/err"
   expect_eq "saida$n.gnu under set table: messages" "$(cat "$scratch/err")" ""
-  got=$(awk 'NR == FNR { sub(/\r$/, ""); row[FNR] = $0; rows = FNR; next }
+  got=$(awk -v factor="$factor" 'NR == FNR { sub(/\r$/, ""); row[FNR] = $0; rows = FNR; next }
     /^# Curve title:/ { curve++; title[curve] = $4; next }
     /^#/ || NF == 0 { next }
     {
       point = ++points[curve]
       split(row[point], f)
-      if ($1 + 0 != f[1] + 0 || $2 + 0 != f[curve + 1] + 0) bad++
+      want = f[curve + 1] * factor
+      if ($1 + 0 != f[1] + 0 || (factor == 1 && $2 + 0 != want) ||
+          (factor != 1 && ($2 - want) * ($2 - want) > 1e-10 * want * want)) bad++
     }
     END { printf "%d curves", curve
       for (c = 1; c <= curve; c++) printf " %s:%d", title[c], points[c]
@@ -49,6 +53,16 @@ while read -r n scale; do
   expect_eq "saida$n.gnu draws saida$n.dat" "$got" \
     "6 curves \"H_2O\":12 \"O_2\":12 \"H_2\":12 \"H\":12 \"O\":12 \"OH\":12, 0 misread"
 done <<<"$reports"
+
+# Markers on the points of a short table only, plain lines beyond 40 points.
+for rows in 12 40 41 200; do
+  write_table_report "$work/saida7.dat" 1.5e-5 "$rows"
+  got=$(cd "$work" && gnuplot -e "png='$scratch/marks.png'" "$src/examples/saida7.gnu" \
+    -e 'print marks' 2>&1)
+  case $rows in 12 | 40) want="linespoints pointsize 0.8" ;; *) want=lines ;; esac
+  expect_eq "saida7.gnu, $rows points: style" "$got" "$want"
+done
+write_table_report "$work/saida7.dat" 1.5e-5 12
 
 # A missing report is named; the others are still drawn.
 rm "$work/saida5.dat" "$work"/*.png
@@ -76,6 +90,16 @@ expect_eq "example run: files shown in the editor" "$(cat "$scratch/editor.log" 
   "dados.dat saida1.dat "
 for n in 2 3 4 5 6 7 8; do
   is_png "$example/saida$n.png" || fail "example run: wgnuplot left no PNG of saida$n.dat"
+done
+# One tick format per axis, plain decimals: the example run's plots drawn as text hold no tick
+# label with a power of ten (gnuplot's default writes 0.0001 beside 8e-05 on the viscosity axis).
+for n in 2 3 4 5 6 7 8; do
+  (cd "$example" && gnuplot -e "set terminal dumb size 120,40" "$src/examples/saida$n.gnu") \
+    >"$scratch/dumb$n.txt" 2>&1
+  powers=$(grep -cE '10\^|[0-9][eE][-+]?[0-9]' "$scratch/dumb$n.txt")
+  ticks=$(grep -cE '^ *-?[0-9.]+ [|+]' "$scratch/dumb$n.txt")
+  expect_eq "saida$n.gnu: tick labels with a power of ten" "$powers" 0
+  [ "$ticks" -ge 3 ] || fail "saida$n.gnu: $ticks tick labels found on the y axis"
 done
 rm -f "$example"/*.png
 out=$("$src/scripts/render-plots" "$example" 2>&1)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The user's guide and docs/: every document is listed in the README's Documentation section,
+# and every link between them reaches its file, its image and its heading.
+. "$(dirname "$0")/lib.sh"
+cd "$src" || exit 1
+
+# The section "## Documentation" of the README names every docs/*.md.
+listed=$(awk '/^## Documentation/ { on = 1; next } /^## / { on = 0 } on' README.md)
+for doc in docs/*.md; do
+  case $listed in *"]($doc)"*) ;; *) fail "README, Documentation: $doc is not listed" ;; esac
+done
+
+# A heading's anchor as the web views make it: lower case, spaces to hyphens, punctuation gone.
+anchors() {
+  sed -n 's/^#\{1,6\} \(.*\)$/\1/p' "$1" | tr 'A-Z' 'a-z' | sed 's/[`().,:;?!/]//g; s/ /-/g'
+}
+missing=()
+for doc in README.md docs/*.md; do
+  dir=$(dirname "$doc")
+  # Relative links and images: ](target) or ](target#anchor); web addresses are left alone.
+  while read -r link; do
+    target=${link%%#*}
+    anchor=
+    [ "$target" != "$link" ] && anchor=${link#*#}
+    file=$dir/$target
+    [ -z "$target" ] && file=$doc
+    if [ ! -e "$file" ]; then
+      case $target in
+        *.md) missing+=("$doc -> $target") ;;
+        *) fail "$doc: link to $target: no such file" ;;
+      esac
+      continue
+    fi
+    case $target in
+      *.png) is_png "$file" || fail "$doc: $target is not a PNG image" ;;
+    esac
+    if [ -n "$anchor" ] && ! anchors "$file" | grep -qxF "$anchor"; then
+      fail "$doc: link to $link: no such heading"
+    fi
+  done < <(grep -o '](\([^)h][^)]*\))' "$doc" | sed 's/^](//; s/)$//')
+done
+# Documents that other parts of the work add; until they are there, only named.
+for m in "${missing[@]}"; do echo "note: not yet in the tree: $m"; done
+finish
