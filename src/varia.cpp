@@ -1,12 +1,10 @@
 #include "varia.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "run_error.h"
-
-#if defined(__linux__)
-#include <sys/sysinfo.h>
-#endif
+#include "sys/memory.h"
 
 std::int32_t npontos = 0;
 double tinicio = 0.0;
@@ -30,7 +28,9 @@ Table cp;
 
 TableHook table_hook = nullptr;
 
-Table::~Table() { std::free(data_); }
+Table::~Table() {
+  std::free(data_);
+}
 
 void Table::create(int species, std::int32_t points) {
   release();
@@ -66,7 +66,7 @@ struct Named {
 };
 
 // The order of creation and of release.
-const Named kTables[] = {{"g", &g, 7},  {"gama", &gama, 6}, {"h", &h, 7},       {"k", &k, 6},
+const Named kTables[] = {{"g", &g, 7},   {"gama", &gama, 6}, {"h", &h, 7},       {"k", &k, 6},
                          {"mi", &mi, 6}, {"s", &s, 7},       {"temp", &temp, 1}, {"cp", &cp, 7}};
 
 }  // namespace
@@ -77,19 +77,12 @@ std::int64_t table_bytes(std::int32_t points) {
 }
 
 void create_tables() {
-#if defined(__linux__)
-  // The kernel grants storage lazily: tables larger than the machine's memory and swap together
-  // would be handed out here and the process killed while the calculation fills them. Refuse them
-  // now, as a refused allocation, so that the run ends with its report instead.
-  struct sysinfo info {};
-  if (sysinfo(&info) == 0) {
-    const auto unit = static_cast<std::int64_t>(info.mem_unit);
-    const auto memory = (static_cast<std::int64_t>(info.totalram) +
-                         static_cast<std::int64_t>(info.totalswap)) * unit;
-    if (table_bytes(npontos) > memory)
-      throw RunError('F', 6772, Op::storage, "not enough memory for the property tables");
-  }
-#endif
+  // The system grants storage lazily: tables larger than the memory it can give now would be
+  // handed out here and the process killed while the calculation fills them. Refuse them now, as
+  // a refused allocation, so that the run ends with its report instead.
+  if (const std::optional<std::int64_t> available = sys::available_memory();
+      available && table_bytes(npontos) > *available)
+    throw RunError('F', 6772, Op::storage, "not enough memory for the property tables");
   for (const Named& t : kTables) {
     t.table->create(t.species, npontos);
     if (table_hook != nullptr) table_hook(t.name, true);

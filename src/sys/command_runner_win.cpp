@@ -1,16 +1,11 @@
-#include "sys/command_runner.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sys/command_runner.h"
+#include "sys/win32.h"
 
 namespace sys {
 

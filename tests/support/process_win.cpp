@@ -1,10 +1,6 @@
 #include "support/process_win.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "sys/win32.h"
 
 #include <fstream>
 #include <sstream>

@@ -4,12 +4,8 @@
 
 #include "sys/command_runner.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>
-#include <windows.h>
+#include "sys/win32.h"
 
 #include <filesystem>
 #include <fstream>

@@ -10,11 +10,7 @@
 #include "support/scratch_dir.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "sys/win32.h"
 #endif
 
 namespace {

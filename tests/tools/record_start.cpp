@@ -4,11 +4,7 @@
 // ZELCOR_RECORD_DELAY_MS it first waits that long, so that a caller that does not wait for it
 // finds no record.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "sys/win32.h"
 
 #include <cstdio>
 #include <cstdlib>
