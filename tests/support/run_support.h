@@ -45,6 +45,12 @@ struct Limits {
   /// RLIMIT_FSIZE in bytes. SIGXFSZ is ignored in the child, so a write past the limit fails
   /// with EFBIG instead of killing the program.
   std::uint64_t file_size = 0;
+  /// With file_size: SIGXFSZ left at its default action in the child, so that only the program's
+  /// own handling keeps it from being killed.
+  bool default_sigxfsz = false;
+  /// A time limit in seconds (SIGALRM, which the program does not catch): a run that would hang
+  /// is killed and reported as killed instead; 0 for none.
+  unsigned seconds = 0;
 };
 
 /// How a run ended: exit_code is the status of a normal end (-1 when killed), signal the signal
