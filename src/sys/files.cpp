@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -154,24 +155,31 @@ const char* kind_of(const struct stat& st) {
 
 }  // namespace
 
+#ifdef _WIN32
+std::string windows_message(unsigned long error) {
+  char* text = nullptr;
+  const DWORD n = FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
+      nullptr);
+  std::string reason = n > 0 && text != nullptr ? std::string(text, n) : std::string();
+  if (text != nullptr) LocalFree(text);
+  // One line, as strerror gives it: no line end and no final full stop.
+  while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' ||
+                             reason.back() == ' ' || reason.back() == '.'))
+    reason.pop_back();
+  if (reason.empty()) reason = "error " + std::to_string(error);
+  return reason;
+}
+#endif
+
 std::string failure_reason(int err) {
 #ifdef _WIN32
+  // The C runtime keeps the system's own error beside errno; its mapping to errno loses it (a
+  // full disk would read as an invalid argument).
   const DWORD error = system_error();
   clear_system_error();
-  if (error != 0) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text),
-        0, nullptr);
-    std::string reason = n > 0 && text != nullptr ? std::string(text, n) : std::string();
-    if (text != nullptr) LocalFree(text);
-    // One line, as strerror gives it: no line end and no final full stop.
-    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' ||
-                               reason.back() == ' ' || reason.back() == '.'))
-      reason.pop_back();
-    if (!reason.empty()) return reason;
-  }
+  if (error != 0) return windows_message(error);
 #endif
   return std::strerror(err);
 }
@@ -187,8 +195,8 @@ OpenedInput open_input(const std::string& name) {
     fd = ::open(name.c_str(), O_RDONLY | O_CREAT | O_EXCL | kNoFollow | sys::kFileFlags, 0666);
     created = fd >= 0;
     if (fd < 0 && errno == EEXIST) {
-      struct stat st {};
 #ifndef _WIN32
+      struct stat st {};
       if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         throw RunError(
             'F', kInputOpenFailed, Op::open,

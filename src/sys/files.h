@@ -32,4 +32,9 @@ OpenedReport open_report(const std::string& name);
 /// of strerror, or on Windows the system's own message for the error behind it.
 std::string failure_reason(int err);
 
+#ifdef _WIN32
+/// The system's message for a Windows error code, on one line and without its final full stop.
+std::string windows_message(unsigned long error);
+#endif
+
 }  // namespace sys

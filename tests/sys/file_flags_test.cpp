@@ -24,7 +24,8 @@ TEST(FileFlags, BytesPassUnchangedBothWays) {
       10);
   const int out = ::open("saida1.dat", O_WRONLY | O_CREAT | O_TRUNC | sys::kFileFlags, 0666);
   ASSERT_GE(out, 0);
-  ASSERT_EQ(::write(out, bytes.data(), bytes.size()), static_cast<int>(bytes.size()));
+  ASSERT_EQ(::write(out, bytes.data(), static_cast<unsigned>(bytes.size())),
+            static_cast<int>(bytes.size()));
   ASSERT_EQ(::close(out), 0);
   EXPECT_EQ(std::filesystem::file_size("saida1.dat"), bytes.size());
   EXPECT_EQ(dir.read("saida1.dat"), bytes);
@@ -33,7 +34,8 @@ TEST(FileFlags, BytesPassUnchangedBothWays) {
   ASSERT_GE(in, 0);
   std::string got(64, '\0');
   std::size_t n = 0;
-  for (int r; (r = static_cast<int>(::read(in, got.data() + n, 64 - n))) > 0;)
+  for (int r;
+       (r = static_cast<int>(::read(in, got.data() + n, static_cast<unsigned>(64 - n)))) > 0;)
     n += static_cast<std::size_t>(r);
   ::close(in);
   got.resize(n);
