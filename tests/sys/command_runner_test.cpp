@@ -203,4 +203,22 @@ TEST(CommandRunner, AWaitInterruptedByASignalIsResumed) {
   EXPECT_EQ(errno, ECHILD);
 }
 
+// The host ignores SIGXFSZ so that a write past a file-size limit fails instead of killing it;
+// the programs of the command lines get the default action back.
+TEST(CommandRunner, TheInterpreterGetsTheDefaultActionForSIGXFSZ) {
+  RunDir dir;
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  const std::string text = "grep SigIgn /proc/$$/status > '" + dir.path("ignored").string() + "'";
+  const std::int32_t result = sys::run_command(text);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(result, 1);
+  const std::string line = dir.read("ignored");
+  ASSERT_EQ(line.substr(0, 7), "SigIgn:") << line;
+  const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << line;
+}
+
 }  // namespace
