@@ -133,7 +133,10 @@ bool is_socket_name(const std::string& name) {
 const char* kind_of(const struct stat& st) {
   if (is_fifo(st)) return "a FIFO";
   if (S_ISCHR(st.st_mode)) return "a device";
-  return "not a regular file";
+#ifdef S_ISBLK
+  if (S_ISBLK(st.st_mode)) return "a device";
+#endif
+  return "a special file";
 }
 
 [[noreturn]] void input_not_a_file(const std::string& name, const char* what) {
@@ -164,6 +167,9 @@ std::string windows_message(unsigned long error) {
       nullptr);
   std::string reason = n > 0 && text != nullptr ? std::string(text, n) : std::string();
   if (text != nullptr) LocalFree(text);
+  // The message's own place for a file name: the caller names the file beside it.
+  for (std::size_t at; (at = reason.find("%1")) != std::string::npos;)
+    reason.replace(at, 2, "the file");
   // One line, as strerror gives it: no line end and no final full stop.
   while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' ||
                              reason.back() == ' ' || reason.back() == '.'))
