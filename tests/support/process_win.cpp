@@ -1,10 +1,10 @@
 #include "support/process_win.h"
 
-#include "sys/win32.h"
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "sys/win32.h"
 
 namespace test_support {
 

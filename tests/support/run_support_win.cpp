@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "sys/win32.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "support/process_win.h"
 #include "support/run_support.h"
+#include "sys/win32.h"
 
 namespace run_support {
 
