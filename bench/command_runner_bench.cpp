@@ -3,15 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "sys/command_runner.h"
 
 namespace {
 
 void BM_RunCommand(benchmark::State& state, const char* text) {
-  const std::size_t length = std::strlen(text);
-  for (auto _ : state) benchmark::DoNotOptimize(sys::run_command(text, length));
+  for (auto _ : state) benchmark::DoNotOptimize(sys::run_command(text));
 }
 
 BENCHMARK_CAPTURE(BM_RunCommand, shell_builtin, "true")->UseRealTime();

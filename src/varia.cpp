@@ -1,11 +1,10 @@
 #include "varia.h"
 
-#include "run_error.h"
-#include "table_storage.h"
+#include <optional>
 
-#if defined(__linux__)
-#include <sys/sysinfo.h>
-#endif
+#include "run_error.h"
+#include "sys/memory.h"
+#include "table_storage.h"
 
 std::int32_t npontos = 0;
 double tinicio = 0.0;
@@ -73,19 +72,12 @@ std::int64_t table_bytes(std::int32_t points) {
 }
 
 void create_tables() {
-#if defined(__linux__)
-  // The kernel grants storage lazily: tables larger than the machine's memory and swap together
-  // would be handed out here and the process killed while the calculation fills them. Refuse them
-  // now, as a refused allocation, so that the run ends with its report instead.
-  struct sysinfo info {};
-  if (sysinfo(&info) == 0) {
-    const auto unit = static_cast<std::int64_t>(info.mem_unit);
-    const auto memory = (static_cast<std::int64_t>(info.totalram) +
-                         static_cast<std::int64_t>(info.totalswap)) * unit;
-    if (table_bytes(npontos) > memory)
-      throw RunError('F', 6772, Op::storage, "not enough memory for the property tables");
-  }
-#endif
+  // The system grants storage lazily: tables larger than the memory it can give now would be
+  // handed out here and the process killed while the calculation fills them. Refuse them now, as
+  // a refused allocation, so that the run ends with its report instead.
+  if (const std::optional<std::int64_t> available = sys::available_memory();
+      available && table_bytes(npontos) > *available)
+    throw RunError('F', 6772, Op::storage, "not enough memory for the property tables");
   for (const Sized& t : kTables) t.table->create(t.species, npontos);
 }
 

@@ -32,17 +32,17 @@ void zelcor() {
   [[maybe_unused]] std::int32_t status = 0;
   [[maybe_unused]] std::int32_t end_status = 0;
 
-  status = sys::run_command("notepad dados.dat", 17);
+  status = sys::run_command("notepad dados.dat");
   work();
 
-  status = sys::run_command("notepad saida1.dat", 18);
-  status = sys::run_command("wgnuplot saida2.gnu", 19);
-  status = sys::run_command("wgnuplot saida3.gnu", 19);
-  status = sys::run_command("wgnuplot saida4.gnu", 19);
-  status = sys::run_command("wgnuplot saida5.gnu", 19);
-  status = sys::run_command("wgnuplot saida6.gnu", 19);
-  status = sys::run_command("wgnuplot saida7.gnu", 19);
-  status = sys::run_command("wgnuplot saida8.gnu", 19);
+  status = sys::run_command("notepad saida1.dat");
+  status = sys::run_command("wgnuplot saida2.gnu");
+  status = sys::run_command("wgnuplot saida3.gnu");
+  status = sys::run_command("wgnuplot saida4.gnu");
+  status = sys::run_command("wgnuplot saida5.gnu");
+  status = sys::run_command("wgnuplot saida6.gnu");
+  status = sys::run_command("wgnuplot saida7.gnu");
+  status = sys::run_command("wgnuplot saida8.gnu");
 
-  end_status = sys::set_end_mode(2);
+  end_status = sys::set_end_mode(sys::kClose);
 }

@@ -76,7 +76,7 @@ TEST_F(PlantedProgram, NeverRunsInPlaceOfTheEditorOrTheInterpreter) {
     for (const char* m : {"editor", "planted-sh", "planted-notepad", "path-sh"})
       fs::remove(root_ / "work" / m);
 
-    EXPECT_EQ(sys::run_command("notepad dados.dat", 17), 1);
+    EXPECT_EQ(sys::run_command("notepad dados.dat"), 1);
     EXPECT_TRUE(left(c.ran));
     EXPECT_FALSE(left("planted-sh"));
     EXPECT_FALSE(left("planted-notepad"));

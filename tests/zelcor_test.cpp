@@ -83,8 +83,8 @@ TEST(Zelcor, WithoutEditorOrPlotterTheRunGoesOnAndEndsWithStatus0) {
   EXPECT_TRUE(dir.calls().empty());
   // The shell reports each of the nine programs missing, and the run goes on after each.
 #ifdef _WIN32
-  EXPECT_EQ(count(r.err, "'notepad"), 2u) << r.err;  // "'notepad' is not recognized ..."
-  EXPECT_EQ(count(r.err, "'wgnuplot"), 7u) << r.err;
+  EXPECT_EQ(count(r.err, "notepad: not found on PATH"), 2u) << r.err;
+  EXPECT_EQ(count(r.err, "wgnuplot: not found on PATH"), 7u) << r.err;
 #else
   EXPECT_EQ(count(r.err, "notepad: not found"), 2u) << r.err;
   EXPECT_EQ(count(r.err, "wgnuplot: not found"), 7u) << r.err;

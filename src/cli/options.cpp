@@ -75,7 +75,7 @@ int show_version(std::string_view, std::ostream& out, std::ostream&) {
 std::string_view version() { return ZELCOR_VERSION; }
 
 int main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return sys::run_host(zelcor);
+  if (args.empty()) return sys::run_host_in_working_directory(zelcor);
   const std::string_view arg = args[0];
   for (const Option& o : kOptions) {
     if (arg != o.name) continue;

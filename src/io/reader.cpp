@@ -401,27 +401,31 @@ struct InputFile::State {
 InputFile::InputFile() = default;
 
 InputFile::InputFile(const std::string& name) {
-  if (read_only.load()) {
-    const int fd = ::open(name.c_str(), O_RDONLY | sys::kFileFlags);
-    if (fd < 0 && errno == ENOENT) {
-      state_ = std::make_unique<State>(std::string(), name);
-      state_->missing = true;
-      return;
-    }
-    if (fd < 0) throw open_failed(name, std::strerror(errno));
-    state_ = std::make_unique<State>(fd, name);
-    return;
-  }
+  const bool create = !read_only.load();
   sys::OpenedInput opened{};
   try {
-    opened = sys::open_input(name);
+    opened = sys::open_input(name, create);
   } catch (const RunError& e) {
-    // The open knows the system's reason, the reader the file's name: the report gives both.
+    // An input that is no file at all fails as a read, and its message names it already.
+    if (e.code() != codes::kInputOpenFailed.number)
+      throw RunError(e.kind(), e.code(), e.op(), e.what(), Place{name, 1, 1}, e.what());
+    // The open knows the system's reason, the reader the file's name: the report gives both,
+    // the name once.
     std::string reason = e.what();
     const std::string prefix = std::string(codes::kInputOpenFailed.text) + ": ";
     if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
     if (reason.starts_with(name + ": ")) reason.erase(0, name.size() + 2);
+    if (reason.starts_with(name + " ")) {
+      const std::string message = prefix + reason;
+      throw RunError('F', codes::kInputOpenFailed.number, Op::open, message, Place{name, 1, 1},
+                     message);
+    }
     throw open_failed(name, reason);
+  }
+  if (opened.fd < 0) {
+    state_ = std::make_unique<State>(std::string(), name);
+    state_->missing = true;
+    return;
   }
   state_ = std::make_unique<State>(opened.fd, name);
   state_->created = opened.created;

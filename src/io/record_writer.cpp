@@ -289,7 +289,9 @@ struct RecordWriter::State {
   [[noreturn]] void fail(int code, Op op, const std::string& why) {
     throw RunError('F', code, op, name + ": " + why);
   }
-  [[noreturn]] void fail_errno(int code, Op op, int err) { fail(code, op, std::strerror(err)); }
+  [[noreturn]] void fail_errno(int code, Op op, int err) {
+    fail(code, op, sys::failure_reason(err));
+  }
   // Drops the unfinished record and ends the run at this request.
   [[noreturn]] void fail_request(int code, const char* why) {
     used = start;

@@ -11,9 +11,11 @@ struct OpenedInput {
   bool created;
 };
 
-/// Opens an input file: an existing file without change (read-write where it allows, else
-/// read-only), a missing one created empty. Throws RunError F6416 (open).
-OpenedInput open_input(const std::string& name);
+/// Opens an input file for reading only: an existing file without change, a missing one created
+/// empty (never through a symbolic link). Throws RunError F6416 (open) when it cannot be opened
+/// and F6500 (read) when it is no regular file (a FIFO, a device, a socket). With `create`
+/// false a missing file is left missing and gives the descriptor -1.
+OpenedInput open_input(const std::string& name, bool create = true);
 
 /// A report opened for writing, and whether it is a regular file (which the first write cuts).
 struct OpenedReport {
@@ -21,8 +23,19 @@ struct OpenedReport {
   bool regular;
 };
 
-/// Opens a report: created if missing, else opened without emptying it (read-write, else
-/// read-only, else write-only). Throws RunError F6401 (open), also for a directory.
+/// Opens a report for writing: created if missing, else opened without emptying it (read-write,
+/// else write-only). Throws RunError F6401 (open) when it cannot be opened for writing, when it
+/// is a directory, a FIFO or a socket, and when it is one of the input files under another name.
+/// A character device (/dev/null) is a report that is never cut.
 OpenedReport open_report(const std::string& name);
+
+/// The system's reason for the failure of a file operation that set `err` (errno) last: the text
+/// of strerror, or on Windows the system's own message for the error behind it.
+std::string failure_reason(int err);
+
+#ifdef _WIN32
+/// The system's message for a Windows error code, on one line and without its final full stop.
+std::string windows_message(unsigned long error);
+#endif
 
 }  // namespace sys

@@ -15,12 +15,12 @@ namespace sys {
 
 namespace {
 
-std::atomic<int> mode{1};
+std::atomic<int> mode{kAskToClose};
 
 }  // namespace
 
 int set_end_mode(int m) {
-  if (m < 1 || m > 3) return -1;
+  if (m < kAskToClose || m > kLeaveOpen) return -1;
   mode.store(m);
   return 0;
 }
@@ -33,11 +33,16 @@ void report_failure(const RunError& error, std::ostream& out) {
   out << "run-time error \n" << failure_text(error) << '\n' << std::flush;
 }
 
-int run_host(void (*program)()) {
+namespace {
+
+int host(void (*program)(), bool hold_directory) {
   host_start();
   std::optional<RunError> failure;
   const auto run_program = [&] {
     try {
+      // Taken before the first step and let go after the last report is closed.
+      std::optional<DirectoryLock> lock;
+      if (hold_directory) lock.emplace();
       program();
     } catch (const RunError& e) {
       failure = e;
@@ -59,6 +64,16 @@ int run_host(void (*program)()) {
   if (failure) show_failure(*failure);
   end_of_run(status, mode.load());
   return status;
+}
+
+}  // namespace
+
+int run_host(void (*program)()) {
+  return host(program, false);
+}
+
+int run_host_in_working_directory(void (*program)()) {
+  return host(program, true);
 }
 
 }  // namespace sys

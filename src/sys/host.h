@@ -8,8 +8,14 @@ class RunError;
 
 namespace sys {
 
-/// End-of-run setting: 1 ask whether to close (the initial mode), 2 close without asking, 3 leave
-/// open. Returns 0 for a valid mode, -1 (and changes nothing) for any other.
+/// The end-of-run settings, by their numbers.
+enum EndMode : int {
+  kAskToClose = 1,  // ask whether to close the window (the initial mode)
+  kClose = 2,       // close without asking
+  kLeaveOpen = 3,   // leave the window open
+};
+
+/// Sets the end-of-run mode. Returns 0 for a valid mode, -1 (and changes nothing) for any other.
 int set_end_mode(int mode);
 /// The mode in force.
 int end_mode();
@@ -20,5 +26,10 @@ void report_failure(const RunError& error, std::ostream& out);
 /// Runs `program` on a second thread, reports a failure once, ends by the end-of-run mode;
 /// returns the process status, 0 after a complete run and 1 after a failure.
 int run_host(void (*program)());
+
+/// The same with the working directory held for the whole run: no other run that asks for it
+/// at the same time starts. When another run holds it, this one fails at once (F6401) and
+/// `program` never starts.
+int run_host_in_working_directory(void (*program)());
 
 }  // namespace sys

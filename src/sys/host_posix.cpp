@@ -1,37 +1,22 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
+#include "run_error.h"
 #include "sys/host.h"
 #include "sys/host_platform.h"
 
 namespace sys {
 
-namespace {
-
-bool interactive() {
-  return isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
-}
-
-}  // namespace
-
-// The terminal stands in for the host window: "closing" it is ending the process. Without a
-// terminal there is nobody to ask, and the process never waits.
-void end_of_run(int status, int m) {
-  if (m == 2 || !interactive()) return;
-  std::string answer;
-  if (m == 1) {
-    std::cerr << "Program exited with status " << status << ". Close the window? (y/N) "
-              << std::flush;
-    if (!std::getline(std::cin, answer)) return;
-    if (answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes") return;
-  }
-  std::cerr << "The window stays open; press Enter to close it." << std::flush;
-  std::getline(std::cin, answer);
-}
+// A terminal stays open whatever its program does: there is no window to keep, so the run ends
+// at once in every mode, after a failure too, and nobody is asked anything.
+void end_of_run(int, int) {}
 
 // A standard stream that the process was started without is opened on the null device, so that
 // no report is opened under its number and the failure report never lands in a report.
@@ -41,10 +26,38 @@ void host_start() {
     const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) ::close(opened);  // fd was taken meanwhile
   }
+  // A write past the file-size limit fails with EFBIG, which the run reports (F6402 with the
+  // report's name), instead of killing the process with the report half written. The programs
+  // that the command runner starts get the default action back.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void show_failure(const RunError& error) {
   report_failure(error, std::cerr);
+}
+
+// flock on the directory itself: nothing is created in it, the lock goes with the process
+// however it ends, and no program that the run starts inherits the descriptor.
+DirectoryLock::DirectoryLock() : handle_(-1) {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    ::close(fd);
+    if (err != EWOULDBLOCK) return;  // a file system without locks: the run goes on
+    std::string where = ".";
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+      where = cwd;
+      std::free(cwd);
+    }
+    throw RunError('F', 6401, Op::open, where + ": another run is using the directory");
+  }
+  handle_ = fd;
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
 }
 
 }  // namespace sys

@@ -1,19 +1,16 @@
-#include "sys/host.h"
-#include "sys/host_platform.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
 #include <stdio.h>
-#include <windows.h>
 
+#include <cctype>
+#include <cstdint>
 #include <iostream>
 #include <string>
 
 #include "run_error.h"
+#include "sys/host.h"
+#include "sys/host_platform.h"
+#include "sys/win32.h"
 
 namespace sys {
 
@@ -78,6 +75,42 @@ void show_failure(const RunError& error) {
     MessageBoxA(nullptr, failure_text(error).c_str(), "run-time error ",
                 MB_TASKMODAL | MB_ICONERROR | MB_OK);
   }
+}
+
+// A named mutex whose name is the directory's full path: the name is the lock, no file is made,
+// and the system lets it go when the process ends, however it ends. Names are compared exactly,
+// file names are not: the path is taken in upper case, and the backslashes that a kernel object's
+// name may not hold become slashes.
+DirectoryLock::DirectoryLock() : handle_(0) {
+  char full[MAX_PATH * 4];
+  const DWORD n = GetFullPathNameA(".", sizeof full, full, nullptr);
+  if (n == 0 || n >= sizeof full) return;
+  std::string path(full, n);
+  while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+  std::string name = "Local\\zelcor-run:";
+  for (const char c : path) {
+    name += c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  if (name.size() >= MAX_PATH) {
+    // Too long for a name: the path's 64-bit FNV-1a hash stands for it.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ull;
+    }
+    name = "Local\\zelcor-run-hash:" + std::to_string(hash);
+  }
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  if (mutex == nullptr) return;  // no object could be made: the run goes on
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(mutex);
+    throw RunError('F', 6401, Op::open, path + ": another run is using the directory");
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(mutex);
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (handle_ != 0) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
 }  // namespace sys

@@ -1,14 +1,10 @@
 #include "support/process_win.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "sys/win32.h"
 
 namespace test_support {
 

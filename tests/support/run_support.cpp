@@ -134,7 +134,7 @@ RunResult RunDir::run_with(const Limits& limits, const std::optional<std::string
     sigprocmask(SIG_SETMASK, &none, nullptr);
     if (limits.file_size != 0) {
       struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
+      ignore.sa_handler = limits.default_sigxfsz ? SIG_DFL : SIG_IGN;
       sigaction(SIGXFSZ, &ignore, nullptr);
       const rlimit fsize{limits.file_size, limits.file_size};
       if (setrlimit(RLIMIT_FSIZE, &fsize) != 0) _exit(126);
@@ -147,6 +147,7 @@ RunResult RunDir::run_with(const Limits& limits, const std::optional<std::string
       const rlimit as{limits.address_space, limits.address_space};
       if (setrlimit(RLIMIT_AS, &as) != 0) _exit(126);
     }
+    if (limits.seconds != 0) alarm(limits.seconds);  // kept across execve
     const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (in == -1 || chdir(work.c_str()) != 0) _exit(126);
     // dup2 onto itself would keep the close-on-exec flag: clear it instead.

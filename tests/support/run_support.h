@@ -50,6 +50,12 @@ struct Limits {
   std::uint64_t stack = 0;
   /// The program started with standard error closed (its output then is empty).
   bool no_standard_error = false;
+  /// With file_size: SIGXFSZ left at its default action in the child, so that only the program's
+  /// own handling keeps it from being killed.
+  bool default_sigxfsz = false;
+  /// A time limit in seconds (SIGALRM, which the program does not catch): a run that would hang
+  /// is killed and reported as killed instead; 0 for none.
+  unsigned seconds = 0;
 };
 
 /// How a run ended: exit_code is the status of a normal end (-1 when killed), signal the signal

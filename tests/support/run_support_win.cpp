@@ -3,12 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -18,6 +12,7 @@
 
 #include "support/process_win.h"
 #include "support/run_support.h"
+#include "sys/win32.h"
 
 namespace run_support {
 

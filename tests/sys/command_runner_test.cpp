@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -53,14 +54,14 @@ TEST(CommandRunner, PassesTheTextWithoutEndBlanksAndRunsNothingForAnEmptyOne) {
     SCOPED_TRACE(c.what);
     RunDir dir;
     const std::string interpreter = recorder(dir).string();
-    EXPECT_EQ(sys::run_command_with(interpreter.c_str(), c.text, c.length), 1);
+    EXPECT_EQ(sys::run_command_with(interpreter.c_str(), std::string_view(c.text, c.length)), 1);
     if (c.arguments == nullptr) {
       EXPECT_FALSE(dir.exists("arguments"));
       continue;
     }
     EXPECT_EQ(dir.read("arguments"), c.arguments);
   }
-  EXPECT_EQ(sys::run_command(nullptr, 0), 1);
+  EXPECT_EQ(sys::run_command({}), 1);
 }
 
 TEST(CommandRunner, TheShellSeesExactlyTheTextLessItsEndBlanks) {
@@ -68,14 +69,14 @@ TEST(CommandRunner, TheShellSeesExactlyTheTextLessItsEndBlanks) {
   // stands for itself.
   RunDir dir;
   const std::string text = "printf '%s|' > '" + dir.path("out").string() + "' a\\   ";
-  EXPECT_EQ(sys::run_command(text.c_str(), text.size()), 1);
+  EXPECT_EQ(sys::run_command(text), 1);
   EXPECT_EQ(dir.read("out"), "a\\|");
 }
 
 TEST(CommandRunner, ReturnsOnlyWhenTheShellHasEnded) {
   RunDir dir;
   const std::string text = "sleep 0.3; echo done > '" + dir.path("late").string() + "'";
-  EXPECT_EQ(sys::run_command(text.c_str(), text.size()), 1);
+  EXPECT_EQ(sys::run_command(text), 1);
   EXPECT_EQ(dir.read("late"), "done\n");
 }
 
@@ -89,7 +90,7 @@ TEST(CommandRunner, GivesOneWhateverTheShellsStatus) {
   // clang-format on
   for (const char* text : kFailing) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(sys::run_command(text, std::strlen(text)), 1);
+    EXPECT_EQ(sys::run_command(text), 1);
   }
 }
 
@@ -102,9 +103,67 @@ TEST(CommandRunner, GivesZeroWhenTheInterpreterCannotBeStarted) {
   for (const std::string& interpreter : kInterpreters) {
     SCOPED_TRACE(interpreter);
     const std::string text = "echo ran > '" + dir.path("ran").string() + "'";
-    EXPECT_EQ(sys::run_command_with(interpreter.c_str(), text.c_str(), text.size()), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(sys::run_command_with(interpreter.c_str(), text), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(dir.exists("ran"));
+    // One line that names the interpreter and the system's reason.
+    const std::string reason =
+        interpreter == "/nonexistent/sh" ? std::strerror(ENOENT) : std::strerror(EACCES);
+    EXPECT_EQ(said, "zelcor: the command interpreter " + interpreter +
+                        " cannot be started: " + reason + "\n");
   }
+}
+
+// The PATH of the interpreter's environment, from the user's and the stand-ins' folder.
+TEST(CommandRunner, InterpreterPathTakesAnEmptyPathAsUnsetAndPutsTheStandInsLast) {
+  const std::optional<std::string> none;
+  const std::string system = [] {
+    std::string p(confstr(_CS_PATH, nullptr, 0), '\0');
+    confstr(_CS_PATH, p.data(), p.size());
+    p.pop_back();
+    return p;
+  }();
+  struct Case {
+    const char* path;
+    const char* stand_ins;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {"/usr/bin:/bin", "", "/usr/bin:/bin"},
+      {nullptr, "", none},
+      {"", "", none},  // an empty PATH would search the working directory
+      {"/opt/x/bin:/usr/bin", "/p/libexec/zelcor", "/opt/x/bin:/usr/bin:/p/libexec/zelcor"},
+      {nullptr, "/p/libexec/zelcor", system + ":/p/libexec/zelcor"},
+      {"", "/p/libexec/zelcor", system + ":/p/libexec/zelcor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path ? c.path : "(unset)") + " + " + c.stand_ins);
+    EXPECT_EQ(sys::interpreter_path(c.path, c.stand_ins), c.want);
+  }
+  EXPECT_EQ(system.find("::"), std::string::npos);
+  EXPECT_FALSE(system.empty() || system.front() == ':' || system.back() == ':');
+}
+
+// With PATH empty, the shell gets none and searches its default directories, never the
+// working directory; the rest of the environment passes as it is.
+TEST(CommandRunner, TheInterpreterGetsNoEmptyPath) {
+  RunDir dir;
+  const fs::path program = dir.path("env-recorder");
+  dir.write("env-recorder", "#!/bin/sh\n/usr/bin/env > '" + dir.path("seen").string() + "'\n");
+  fs::permissions(program, fs::perms::owner_all);
+  const char* old = std::getenv("PATH");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("ZELCOR_PROBE", "kept", 1);
+  setenv("ZELCOR_NO_STAND_INS", "1", 1);
+  setenv("PATH", "", 1);
+  EXPECT_EQ(sys::run_command_with(program.c_str(), "x"), 1);
+  setenv("PATH", saved.c_str(), 1);
+  unsetenv("ZELCOR_PROBE");
+  unsetenv("ZELCOR_NO_STAND_INS");
+  const std::string seen = "\n" + dir.read("seen");
+  EXPECT_EQ(seen.find("\nPATH="), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\nZELCOR_PROBE=kept\n"), std::string::npos) << seen;
 }
 
 std::atomic<int> interruptions{0};
@@ -131,7 +190,7 @@ TEST(CommandRunner, AWaitInterruptedByASignalIsResumed) {
       pthread_kill(waiting, SIGUSR1);
     }
   });
-  const std::int32_t result = sys::run_command(text.c_str(), text.size());
+  const std::int32_t result = sys::run_command(text);
   interrupter.join();
   sigaction(SIGUSR1, &previous, nullptr);
 
@@ -142,6 +201,24 @@ TEST(CommandRunner, AWaitInterruptedByASignalIsResumed) {
   int status = 0;
   EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1);
   EXPECT_EQ(errno, ECHILD);
+}
+
+// The host ignores SIGXFSZ so that a write past a file-size limit fails instead of killing it;
+// the programs of the command lines get the default action back.
+TEST(CommandRunner, TheInterpreterGetsTheDefaultActionForSIGXFSZ) {
+  RunDir dir;
+  struct sigaction ignore {};
+  struct sigaction previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  const std::string text = "grep SigIgn /proc/$$/status > '" + dir.path("ignored").string() + "'";
+  const std::int32_t result = sys::run_command(text);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(result, 1);
+  const std::string line = dir.read("ignored");
+  ASSERT_EQ(line.substr(0, 7), "SigIgn:") << line;
+  const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << line;
 }
 
 }  // namespace

@@ -1,22 +1,22 @@
 // The Windows command runner, with a stand-in interpreter that records the program file it was
-// started from and its command line. Each case lays out its own system directory, PATH
-// directories and working directory, and plants copies of the stand-in where it needs them.
+// started from, its command line and its environment's switch. Each case lays out its own system
+// directory, PATH directories and working directory, and plants copies of the stand-in where it
+// needs them; the programs that the command lines name are files in "prog", last on PATH.
 
-#include "sys/command_runner.h"
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
 #include <gtest/gtest.h>
-#include <windows.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "sys/command_runner.h"
+#include "sys/files.h"
+#include "sys/win32.h"
 
 namespace fs = std::filesystem;
 
@@ -28,7 +28,13 @@ constexpr std::uint32_t kWin95 = 0xC0000A04;  // and on the Windows 95 family: h
 struct Record {
   std::string program;
   std::string command_line;
+  std::string no_current_directory;  // NoDefaultCurrentDirectoryInExePath, "-" when unset
 };
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 std::string replace_root(std::string text, const fs::path& root) {
   for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at)) {
@@ -61,13 +67,26 @@ class CommandRunnerWin : public ::testing::Test {
     unlock();
     fs::current_path(old_);
     dir_ = root_ / ("case" + std::to_string(n));
-    for (const char* name : {"sys", "path1", "path2", "shell", "work"})
+    for (const char* name : {"sys", "path1", "path2", "shell", "work", "prog"})
       fs::create_directories(dir_ / name);
+    // The programs of the command lines; only their files are looked for.
+    for (const char* name : {"notepad.exe", "wgnuplot.exe", "type.exe"})
+      std::ofstream(dir_ / "prog" / name, std::ios::binary) << "MZ";
     fs::current_path(dir_ / "work");
+    prog_ = prog();
     SetEnvironmentVariableA("ZELCOR_RECORD_TO", record_file().string().c_str());
   }
 
   fs::path record_file() const { return dir_ / "record.txt"; }
+  std::string prog() const { return (dir_ / "prog").string(); }
+  // The text as it reaches the interpreter: the program by its full path in prog, in the quotes
+  // that "/c" keeps, then the rest as it stands.
+  std::string reaching(const std::string& program, const std::string& rest) const {
+    return "\"\"" + prog() + "\\" + program + "\"" + rest + "\"";
+  }
+  sys::InterpreterSearch with_comspec(const std::string& comspec) const {
+    return {comspec.c_str(), prog_.c_str(), kNt, nullptr};
+  }
 
   // "sys/cmd.exe" plants the stand-in there; "!sys/cmd.exe" a file that is no program;
   // "#sys/cmd.exe" the stand-in, held open with no sharing until the next case: it may not be
@@ -96,39 +115,44 @@ class CommandRunnerWin : public ::testing::Test {
     std::ifstream in(record_file(), std::ios::binary);
     std::vector<Record> all;
     Record r;
-    while (std::getline(in, r.program) && std::getline(in, r.command_line)) all.push_back(r);
+    while (std::getline(in, r.program) && std::getline(in, r.command_line) &&
+           std::getline(in, r.no_current_directory))
+      all.push_back(r);
     return all;
   }
 
   fs::path root_, old_, dir_;
+  std::string prog_;  // PATH with prog alone
   std::vector<HANDLE> locked_;
 };
 
 struct Text {
-  const char* text;
-  std::size_t length;
-  const char* reaches;  // the text as the interpreter gets it
+  std::string_view text;
+  const char* program;  // the program the text names, as found in prog
+  const char* rest;     // the text after the program's name
 };
 // clang-format off
 constexpr Text kTexts[] = {
-    {"notepad dados.dat",              17, "notepad dados.dat"},
-    {"wgnuplot saida2.gnu    ",        23, "wgnuplot saida2.gnu"},    // end blanks dropped
-    {"notepad saida1.dat and more",    18, "notepad saida1.dat"},     // the length decides
-    {"  type  \"a b\"  & dir  x",      22, "  type  \"a b\"  & dir"}, // no quoting, no trimming
+    {"notepad dados.dat",                   "notepad.EXE",  " dados.dat"},
+    {"wgnuplot saida2.gnu    ",             "wgnuplot.EXE", " saida2.gnu"},    // end blanks dropped
+    {std::string_view("notepad saida1.dat and more", 18), "notepad.EXE", " saida1.dat"},
+    {"  type  \"a b\"  & dir  x",            "type.EXE",     "  \"a b\"  & dir  x"},
 };
 // clang-format on
 
-TEST_F(CommandRunnerWin, CommandLineIsTheNameSlashCAndTheText) {
+TEST_F(CommandRunnerWin, CommandLineIsTheNameSlashCAndTheProgramByItsFullPath) {
   plant("shell/zsh.exe");
   const std::string comspec = (dir_ / "shell" / "zsh.exe").string();
   for (const Text& t : kTexts) {
     SCOPED_TRACE(t.text);
     fs::remove(record_file());
-    EXPECT_EQ(sys::run_command_with({comspec.c_str(), nullptr, kNt, nullptr}, t.text, t.length), 1);
+    EXPECT_EQ(sys::run_command_with(with_comspec(comspec), t.text), 1);
     const std::vector<Record> all = records();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_TRUE(fs::equivalent(all[0].program, comspec));
-    EXPECT_EQ(all[0].command_line, comspec + " /c " + t.reaches);
+    EXPECT_EQ(all[0].command_line, comspec + " /c " + reaching(t.program, t.rest));
+    // Whatever the interpreter starts in turn is not looked for in the working directory.
+    EXPECT_EQ(all[0].no_current_directory, "1");
   }
 }
 
@@ -136,16 +160,15 @@ TEST_F(CommandRunnerWin, ReturnsOnlyWhenTheInterpreterHasEnded) {
   plant("shell/zsh.exe");
   const std::string comspec = (dir_ / "shell" / "zsh.exe").string();
   SetEnvironmentVariableA("ZELCOR_RECORD_DELAY_MS", "400");
-  EXPECT_EQ(
-      sys::run_command_with({comspec.c_str(), nullptr, kNt, nullptr}, "notepad dados.dat", 17), 1);
+  EXPECT_EQ(sys::run_command_with(with_comspec(comspec), "notepad dados.dat"), 1);
   EXPECT_EQ(records().size(), 1u);
 }
 
 TEST_F(CommandRunnerWin, BlankTextRunsNothing) {
   plant("shell/zsh.exe");
   const std::string comspec = (dir_ / "shell" / "zsh.exe").string();
-  EXPECT_EQ(sys::run_command_with({comspec.c_str(), nullptr, kNt, nullptr}, "   x", 3), 1);
-  EXPECT_EQ(sys::run_command_with({comspec.c_str(), nullptr, kNt, nullptr}, "", 0), 1);
+  EXPECT_EQ(sys::run_command_with(with_comspec(comspec), std::string_view("   x", 3)), 1);
+  EXPECT_EQ(sys::run_command_with(with_comspec(comspec), ""), 1);
   EXPECT_TRUE(records().empty());
 }
 
@@ -210,20 +233,24 @@ TEST_F(CommandRunnerWin, FindsTheInterpreter) {
     const std::string system_directory = (dir_ / "sys").string();
     const std::optional<std::string> comspec =
         s.comspec ? std::optional(replace_root(s.comspec, dir_)) : std::nullopt;
-    const std::optional<std::string> path =
-        s.path ? std::optional(replace_root(s.path, dir_)) : std::nullopt;
-    const sys::InterpreterSearch search{comspec ? comspec->c_str() : nullptr,
-                                        path ? path->c_str() : nullptr, s.version,
-                                        system_directory.c_str()};
-    EXPECT_EQ(sys::run_command_with(search, "notepad dados.dat", 17), s.result);
+    const std::string path = (s.path ? replace_root(s.path, dir_) + ";" : "") + prog();
+    const sys::InterpreterSearch search{comspec ? comspec->c_str() : nullptr, path.c_str(),
+                                        s.version, system_directory.c_str()};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(sys::run_command_with(search, "notepad dados.dat"), s.result);
+    const std::string said = ::testing::internal::GetCapturedStderr();
     const std::vector<Record> all = records();
     if (s.runs == nullptr) {
       EXPECT_TRUE(all.empty());
+      // Nothing ran, and one line says why.
+      EXPECT_EQ(said.find("zelcor: the command interpreter "), 0u) << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
       continue;
     }
     ASSERT_EQ(all.size(), 1u);
     EXPECT_TRUE(fs::equivalent(all[0].program, dir_ / s.runs)) << all[0].program;
-    EXPECT_EQ(all[0].command_line, replace_root(s.name, dir_) + " /c notepad dados.dat");
+    EXPECT_EQ(all[0].command_line,
+              replace_root(s.name, dir_) + " /c " + reaching("notepad.EXE", " dados.dat"));
   }
 }
 
@@ -244,7 +271,7 @@ TEST_F(CommandRunnerWin, ExitStatusCountsOnlyWhenAllBitsSet) {
   for (const Status& s : kStatuses) {
     SCOPED_TRACE(s.exit_status);
     SetEnvironmentVariableA("ZELCOR_RECORD_STATUS", s.exit_status);
-    EXPECT_EQ(sys::run_command_with({comspec.c_str(), nullptr, kNt, nullptr}, "exit", 4), s.result);
+    EXPECT_EQ(sys::run_command_with(with_comspec(comspec), "notepad dados.dat"), s.result);
   }
   EXPECT_EQ(records().size(), std::size(kStatuses));
 }
@@ -253,14 +280,105 @@ TEST_F(CommandRunnerWin, RunCommandTakesComspecFromTheEnvironment) {
   plant("shell/zsh.exe");
   const std::string comspec = (dir_ / "shell" / "zsh.exe").string();
   char saved[32768] = {};
+  char saved_path[32768] = {};
   const DWORD had = GetEnvironmentVariableA("COMSPEC", saved, sizeof saved);
+  const DWORD had_path = GetEnvironmentVariableA("PATH", saved_path, sizeof saved_path);
   SetEnvironmentVariableA("COMSPEC", comspec.c_str());
-  const std::int32_t result = sys::run_command("wgnuplot saida8.gnu  ", 21);
+  SetEnvironmentVariableA("PATH", prog().c_str());
+  const std::int32_t result = sys::run_command("wgnuplot saida8.gnu  ");
   SetEnvironmentVariableA("COMSPEC", had > 0 ? saved : nullptr);
+  SetEnvironmentVariableA("PATH", had_path > 0 ? saved_path : nullptr);
   EXPECT_EQ(result, 1);
   const std::vector<Record> all = records();
   ASSERT_EQ(all.size(), 1u);
-  EXPECT_EQ(all[0].command_line, comspec + " /c wgnuplot saida8.gnu");
+  // The extension as the process's PATHEXT spells it.
+  EXPECT_EQ(lower(all[0].command_line),
+            lower(comspec + " /c " + reaching("wgnuplot.exe", " saida8.gnu")));
+}
+
+struct Lookup {
+  const char* what;
+  const char* path;                // % stands for the case's directory
+  const char* pathext;             // nullptr: unset
+  std::vector<const char*> files;  // the program files laid out
+  const char* found;               // the file that reaches the interpreter, nullptr for none
+};
+
+// clang-format off
+const Lookup kLookups[] = {
+    {"PATH in its order", "%\\path1;%\\path2", nullptr,
+     {"path2/notepad.exe", "path1/notepad.exe"}, "path1/notepad.exe"},
+    {"never the working directory", "%\\path2", nullptr,
+     {"work/notepad.exe", "work/notepad.com", "path2/notepad.exe"}, "path2/notepad.exe"},
+    {"nor an empty, relative or quoted-relative PATH entry", ";.;..\\work;\".\";%\\path2;", nullptr,
+     {"work/notepad.exe", "path2/notepad.exe"}, "path2/notepad.exe"},
+    {"the extensions of PATHEXT in their order", "%\\path1", ".BAT;.EXE",
+     {"path1/notepad.exe", "path1/notepad.bat"}, "path1/notepad.bat"},
+    {"the system's extensions without PATHEXT: .com first", "%\\path1", nullptr,
+     {"path1/notepad.exe", "path1/notepad.com"}, "path1/notepad.com"},
+    {"an earlier directory wins over an earlier extension", "%\\path1;%\\path2", nullptr,
+     {"path2/notepad.com", "path1/notepad.cmd"}, "path1/notepad.cmd"},
+    {"a quoted directory with spaces", "\"%\\Program Files\\gnuplot\\bin\"", nullptr,
+     {"Program Files/gnuplot/bin/notepad.exe"}, "Program Files/gnuplot/bin/notepad.exe"},
+    {"a directory is no program", "%\\path1;%\\path2", nullptr,
+     {"path1/notepad.exe/", "path2/notepad.exe"}, "path2/notepad.exe"},
+    {"only in the working directory: not run", "%\\path1", nullptr,
+     {"work/notepad.exe", "work/notepad.com", "work/notepad.bat"}, nullptr},
+    {"nowhere: not run", "%\\path1;%\\path2", nullptr, {}, nullptr},
+};
+// clang-format on
+
+// The program that a command line names is looked for on PATH alone; found, it reaches the
+// interpreter by its full path; not found, the interpreter is not started and one line says so.
+TEST_F(CommandRunnerWin, FindsTheProgramOnPathAloneAndNamesItByItsFullPath) {
+  int n = 0;
+  for (const Lookup& l : kLookups) {
+    SCOPED_TRACE(l.what);
+    use_case(++n);
+    plant("shell/zsh.exe");
+    for (std::string file : l.files) {
+      if (file.back() == '/') {
+        fs::create_directories(dir_ / file);
+        continue;
+      }
+      fs::create_directories((dir_ / file).parent_path());
+      std::ofstream(dir_ / file, std::ios::binary) << "MZ";
+    }
+    const std::string comspec = (dir_ / "shell" / "zsh.exe").string();
+    const std::string path = replace_root(l.path, dir_);
+    const sys::InterpreterSearch search{comspec.c_str(), path.c_str(), kNt, nullptr, l.pathext};
+    ::testing::internal::CaptureStderr();
+    const std::int32_t result = sys::run_command_with(search, "notepad dados.dat");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::vector<Record> all = records();
+    if (l.found == nullptr) {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(all.empty());
+      EXPECT_EQ(said, "zelcor: notepad: not found on PATH\n");
+      continue;
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(said, "");
+    ASSERT_EQ(all.size(), 1u);
+    // The extension as PATHEXT spells it: a file name's case is no part of it.
+    std::string full = (dir_ / l.found).string();
+    for (char& c : full) c = c == '/' ? '\\' : c;
+    const std::string want = comspec + " /c \"\"" + full + "\" dados.dat\"";
+    EXPECT_EQ(lower(all[0].command_line), lower(want)) << all[0].command_line;
+  }
+}
+
+// COMSPEC that names something which is there and is no program: nothing runs, and one line says
+// so with the system's reason.
+TEST_F(CommandRunnerWin, ComspecThatIsNoProgramIsSaidWithTheReason) {
+  plant("!shell/zsh.exe");
+  const std::string comspec = (dir_ / "shell" / "zsh.exe").string();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(sys::run_command_with(with_comspec(comspec), "notepad dados.dat"), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(records().empty());
+  EXPECT_EQ(said, "zelcor: the command interpreter " + comspec +
+                      " cannot be started: " + sys::windows_message(ERROR_BAD_EXE_FORMAT) + "\n");
 }
 
 }  // namespace

@@ -10,11 +10,7 @@
 #include "support/scratch_dir.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "sys/win32.h"
 #endif
 
 namespace {
@@ -38,7 +34,8 @@ TEST(FileFlags, BytesPassUnchangedBothWays) {
   ASSERT_GE(in, 0);
   std::string got(64, '\0');
   std::size_t n = 0;
-  for (int r; (r = static_cast<int>(::read(in, got.data() + n, static_cast<sys::IoCount>(64 - n)))) > 0;)
+  for (int r;
+       (r = static_cast<int>(::read(in, got.data() + n, static_cast<sys::IoCount>(64 - n)))) > 0;)
     n += static_cast<std::size_t>(r);
   ::close(in);
   got.resize(n);

@@ -192,41 +192,35 @@ TEST_F(HostOnTerminal, WithoutATerminalOnBothSidesTheHostNeverWaits) {
   }
 }
 
-TEST_F(HostOnTerminal, AfterAFailureItAsksWithNoAsTheDefault) {
-  start(fail, true, true);
-  const std::string question = read_until("(y/N)");
-  EXPECT_NE(question.find("F6501: READ() - end of file"), std::string::npos) << question;
-  EXPECT_NE(question.find("status 1"), std::string::npos) << question;
-  type("\n");  // No: the window stays open until it is closed
-  read_until("stays open");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(still_running());
-  type("\n");
-  EXPECT_EQ(ended(), 1);
-}
-
-TEST_F(HostOnTerminal, YesClosesAtOnce) {
-  start(fail, true, true);
-  read_until("(y/N)");
-  type("y\n");
-  EXPECT_EQ(ended(), 1);
-  EXPECT_EQ(shown_.find("stays open"), std::string::npos) << shown_;
-}
-
-TEST_F(HostOnTerminal, ModeThreeLeavesItOpenWithoutAsking) {
-  start([] { sys::set_end_mode(3); }, true, true);
-  read_until("stays open");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_TRUE(still_running());
-  EXPECT_EQ(shown_.find("(y/N)"), std::string::npos) << shown_;
-  type("\n");
-  EXPECT_EQ(ended(), 0);
-}
-
-TEST_F(HostOnTerminal, ACompleteRunClosesWithoutAsking) {
-  start([] { sys::set_end_mode(2); }, true, true);
-  EXPECT_EQ(ended(), 0);
-  EXPECT_EQ(read_until("\x01"), "");
+// A terminal stays open whatever its program does: in every mode, after a failure as after a
+// complete run, the host asks nothing and ends without any input.
+TEST_F(HostOnTerminal, OnATerminalItEndsAtOnceInEveryMode) {
+  struct Case {
+    void (*program)();
+    int status;
+  };
+  const Case cases[] = {
+      {fail, 1},
+      {[] { sys::set_end_mode(sys::kClose); }, 0},
+      {[] { sys::set_end_mode(sys::kLeaveOpen); }, 0},
+      {[] {
+         sys::set_end_mode(sys::kLeaveOpen);
+         fail();
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    start(c.program, true, true);
+    EXPECT_EQ(ended(), c.status);
+    const std::string shown = read_until("\x01");
+    EXPECT_EQ(shown.find("Close"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("stays open"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("run-time error \r\nF6501: READ() - end of file") != std::string::npos,
+              c.status == 1)
+        << shown;
+    shown_.clear();
+  }
 }
 
 }  // namespace

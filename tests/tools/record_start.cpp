@@ -1,17 +1,14 @@
 // A stand-in command interpreter for the runner's tests. It appends to the file that
-// ZELCOR_RECORD_TO names two lines, its own program file and its command line exactly as it got
-// them, and ends with the status that ZELCOR_RECORD_STATUS gives (0 when unset). With
+// ZELCOR_RECORD_TO names three lines, its own program file and its command line exactly as it got
+// them, and the value of NoDefaultCurrentDirectoryInExePath in its environment ("-" when unset),
+// and ends with the status that ZELCOR_RECORD_STATUS gives (0 when unset). With
 // ZELCOR_RECORD_DELAY_MS it first waits that long, so that a caller that does not wait for it
 // finds no record.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "sys/win32.h"
 
 int main() {
   if (const char* delay = std::getenv("ZELCOR_RECORD_DELAY_MS"))
@@ -20,7 +17,9 @@ int main() {
   GetModuleFileNameA(nullptr, module, MAX_PATH);
   if (const char* to = std::getenv("ZELCOR_RECORD_TO")) {
     if (std::FILE* record = std::fopen(to, "ab")) {
-      std::fprintf(record, "%s\n%s\n", module, GetCommandLineA());
+      const char* no_current = std::getenv("NoDefaultCurrentDirectoryInExePath");
+      std::fprintf(record, "%s\n%s\n%s\n", module, GetCommandLineA(),
+                   no_current != nullptr ? no_current : "-");
       std::fclose(record);
     }
   }

@@ -4,18 +4,14 @@
 // its behaviour. As the call ends it appends "start end PROGRAM ARGS" to ..\calls.log, the times
 // in nanoseconds of the system clock.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "sys/win32.h"
 
 namespace fs = std::filesystem;
 

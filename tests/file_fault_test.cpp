@@ -1,0 +1,537 @@
+// Whole runs where the files themselves are the fault: a report that is an input under another
+// name, FIFOs, sockets and devices in the place of a file, links that point elsewhere, a
+// file-size limit, a second run in the same directory, an empty PATH, a terminal. Each case runs
+// the program in a fresh working directory, bounded by a time limit so that a run that hangs
+// fails the test instead of stopping it, and checks the status, the code of the failure report,
+// the reports left and that every input is byte for byte as it was.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_support.h"
+#include "sys/memory.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using run_support::Limits;
+using run_support::RunDir;
+using run_support::RunResult;
+
+constexpr unsigned kSeconds = 60;  // far beyond any of these runs; a hang ends in SIGALRM
+
+std::string example(const char* name) {
+  std::ifstream in(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const std::map<std::string, std::string> kInputs = {{"dados.dat", example("dados.dat")},
+                                                    {"zelcor1.dat", example("zelcor1.dat")},
+                                                    {"zelcor2.dat", example("zelcor2.dat")}};
+
+void put_inputs(const RunDir& dir) {
+  for (const auto& [name, text] : kInputs) dir.write(name, text);
+}
+
+// Every input that is still a regular file holds what it held; `special` names the one that the
+// case replaced by something else, which must still be what it was made.
+void expect_inputs_unchanged(const RunDir& dir, const std::string& special = "") {
+  for (const auto& [name, text] : kInputs) {
+    SCOPED_TRACE(name);
+    if (name == special) continue;
+    EXPECT_EQ(dir.read(name), text);
+  }
+}
+
+// The numbers of the reports that are regular files, e.g. "12" for saida1.dat and saida2.dat.
+std::string reports(const RunDir& dir) {
+  std::string present;
+  for (int n = 1; n <= 8; ++n) {
+    if (fs::is_regular_file(fs::symlink_status(dir.path("saida" + std::to_string(n) + ".dat"))))
+      present += std::to_string(n);
+  }
+  return present;
+}
+
+// A normal end with status 1 and the failure report whose first line is `first_line`.
+void expect_failure(const RunResult& r, const std::string& first_line) {
+  EXPECT_EQ(r.signal, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_EQ(r.err, "run-time error \n" + first_line + "\n");
+}
+
+// A Unix socket bound at `path`; the descriptor is left open to the end of the test process.
+void make_socket(const fs::path& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string name = path.string();
+  ASSERT_LT(name.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+      << std::strerror(errno);
+}
+
+void make_fifo(const fs::path& path) {
+  ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+}
+
+const std::vector<std::string> kAllCommands = {
+    "notepad dados.dat",   "notepad saida1.dat",  "wgnuplot saida2.gnu",
+    "wgnuplot saida3.gnu", "wgnuplot saida4.gnu", "wgnuplot saida5.gnu",
+    "wgnuplot saida6.gnu", "wgnuplot saida7.gnu", "wgnuplot saida8.gnu"};
+
+// A report that would overwrite an input, or that is no file the run can write, ends the run at
+// its open with F6401: the input is untouched and no later step runs.
+TEST(FileFault, ReportThatIsAnInputOrNoFileIsRefusedAtItsOpen) {
+  struct Case {
+    const char* what;
+    std::function<void(const RunDir&)> make;
+    const char* first_line;
+    const char* reports;  // the reports that are regular files afterwards
+  };
+  const Case cases[] = {
+      {"saida1.dat a symbolic link to zelcor1.dat",
+       [](const RunDir& d) { fs::create_symlink("zelcor1.dat", d.path("saida1.dat")); },
+       "F6401: OPEN() - saida1.dat: the same file as the input zelcor1.dat", ""},
+      {"saida2.dat a hard link of zelcor2.dat",
+       [](const RunDir& d) { fs::create_hard_link(d.path("zelcor2.dat"), d.path("saida2.dat")); },
+       "F6401: OPEN() - saida2.dat: the same file as the input zelcor2.dat", "12"},
+      {"saida8.dat a hard link of dados.dat",
+       [](const RunDir& d) { fs::create_hard_link(d.path("dados.dat"), d.path("saida8.dat")); },
+       "F6401: OPEN() - saida8.dat: the same file as the input dados.dat", "12345678"},
+      {"saida5.dat a symbolic link to a hard link of zelcor1.dat",
+       [](const RunDir& d) {
+         fs::create_hard_link(d.path("zelcor1.dat"), d.path("other"));
+         fs::create_symlink("other", d.path("saida5.dat"));
+       },
+       "F6401: OPEN() - saida5.dat: the same file as the input zelcor1.dat", "1234"},
+      // Nobody reads the FIFO: a write would wait for ever once the pipe is full, and whatever
+      // went into it would be lost.
+      {"saida3.dat a FIFO", [](const RunDir& d) { make_fifo(d.path("saida3.dat")); },
+       "F6401: OPEN() - saida3.dat: a FIFO, not a file", "12"},
+      {"saida4.dat a socket", [](const RunDir& d) { make_socket(d.path("saida4.dat")); },
+       "F6401: OPEN() - saida4.dat: a socket, not a file", "123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDir dir;
+    put_inputs(dir);
+    c.make(dir);
+    Limits limits;
+    limits.seconds = kSeconds;
+    const RunResult r = dir.run(limits);
+    expect_failure(r, c.first_line);
+    expect_inputs_unchanged(dir);
+    EXPECT_EQ(reports(dir), c.reports);
+    EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
+  }
+}
+
+// A report that exists and may not be written fails at its open with the system's reason, and
+// is left as it was.
+TEST(FileFault, ReportThatMayNotBeWrittenFailsAtItsOpen) {
+  RunDir dir;
+  put_inputs(dir);
+  if (geteuid() != 0) {
+    dir.write("saida2.dat", "kept\r\n");
+    fs::permissions(dir.path("saida2.dat"), fs::perms::owner_read);
+  } else {
+    // Permission bits stop no one here: a file that the kernel lets nobody write stands in.
+    const fs::path unwritable = "/sys/kernel/mm/transparent_hugepage/hpage_pmd_size";
+    if (!fs::exists(unwritable)) GTEST_SKIP() << "running as root, and no unwritable file";
+    fs::create_symlink(unwritable, dir.path("saida2.dat"));
+  }
+  Limits limits;
+  limits.seconds = kSeconds;
+  const RunResult r = dir.run(limits);
+  expect_failure(r, "F6401: OPEN() - saida2.dat: " + std::string(std::strerror(EACCES)));
+  expect_inputs_unchanged(dir);
+  if (geteuid() != 0) {
+    EXPECT_EQ(dir.read("saida2.dat"), "kept\r\n");
+  }
+  EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
+}
+
+// A character device is a report as the system gives it: the run writes into it and goes on.
+TEST(FileFault, ReportThatIsTheNullDeviceTakesItsRecords) {
+  RunDir dir;
+  put_inputs(dir);
+  fs::create_symlink("/dev/null", dir.path("saida4.dat"));
+  Limits limits;
+  limits.seconds = kSeconds;
+  const RunResult r = dir.run(limits);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(reports(dir), "1235678");
+  EXPECT_EQ(fs::read_symlink(dir.path("saida4.dat")), "/dev/null");
+  EXPECT_EQ(dir.commands(), kAllCommands);
+  expect_inputs_unchanged(dir);
+}
+
+// An input that is no regular file fails at once, before any report: a FIFO would wait for a
+// writer, /dev/zero would give one endless record.
+TEST(FileFault, InputThatIsNoRegularFileFailsAtOnce) {
+  struct Case {
+    const char* input;
+    std::function<void(const RunDir&)> make;
+    const char* first_line;
+  };
+  const Case cases[] = {
+      {"zelcor1.dat", [](const RunDir& d) { make_fifo(d.path("zelcor1.dat")); },
+       "F6500: READ() - the file cannot be read: zelcor1.dat is a FIFO, not a file"},
+      {"zelcor2.dat",
+       [](const RunDir& d) {
+         make_fifo(d.path("elsewhere"));
+         fs::create_symlink("elsewhere", d.path("zelcor2.dat"));
+       },
+       "F6500: READ() - the file cannot be read: zelcor2.dat is a FIFO, not a file"},
+      {"zelcor1.dat",
+       [](const RunDir& d) { fs::create_symlink("/dev/zero", d.path("zelcor1.dat")); },
+       "F6500: READ() - the file cannot be read: zelcor1.dat is a device, not a file"},
+      {"dados.dat", [](const RunDir& d) { fs::create_symlink("/dev/null", d.path("dados.dat")); },
+       "F6500: READ() - the file cannot be read: dados.dat is a device, not a file"},
+      {"zelcor2.dat", [](const RunDir& d) { make_socket(d.path("zelcor2.dat")); },
+       "F6500: READ() - the file cannot be read: zelcor2.dat is a socket, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_line);
+    RunDir dir;
+    for (const auto& [name, text] : kInputs) {
+      if (name != c.input) dir.write(name, text);
+    }
+    c.make(dir);
+    const fs::file_type type = fs::status(dir.path(c.input)).type();
+    Limits limits;
+    limits.seconds = kSeconds;
+    const RunResult r = dir.run(limits);
+    expect_failure(r, c.first_line);
+    expect_inputs_unchanged(dir, c.input);
+    EXPECT_EQ(fs::status(dir.path(c.input)).type(), type);
+    EXPECT_EQ(reports(dir), "");
+    EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
+
+    // --check tells the same at the file's first record, and does not wait either.
+    const RunResult check = dir.run_with(limits, {}, "--check");
+    EXPECT_EQ(check.exit_code, 1) << check.err;
+    const std::string words =
+        std::string(c.first_line).substr(std::string("F6500: READ() - ").size());
+    EXPECT_EQ(check.out, std::string(c.input) + ":1:1: error: " + words + " [F6500]\n");
+    EXPECT_EQ(fs::status(dir.path(c.input)).type(), type);
+  }
+}
+
+// A missing input is created empty, but never where a symbolic link points: outside the working
+// directory nothing appears.
+TEST(FileFault, MissingInputBehindADanglingLinkIsNotCreated) {
+  RunDir dir;
+  put_inputs(dir);
+  const fs::path target = dir.path().parent_path() / "outside.dat";
+  fs::remove(dir.path("zelcor1.dat"));
+  fs::create_symlink(target, dir.path("zelcor1.dat"));
+  Limits limits;
+  limits.seconds = kSeconds;
+  const RunResult r = dir.run(limits);
+  expect_failure(
+      r,
+      "F6416: OPEN() - the file cannot be opened: zelcor1.dat is a symbolic link to a missing "
+      "file");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+  EXPECT_EQ(reports(dir), "");
+}
+
+// A file-size limit with SIGXFSZ at its default action: the program ignores the signal and
+// reports the write that the limit refused, naming the report, instead of being killed.
+TEST(FileFault, FileSizeLimitIsAFailureReportNotASignal) {
+  RunDir dir;
+  put_inputs(dir);
+  dir.write("dados.dat", "2000\r\n300.0\r\n3000.0\r\n");
+  Limits limits;
+  limits.seconds = kSeconds;
+  limits.file_size = 100000;
+  limits.default_sigxfsz = true;
+  const RunResult r = dir.run(limits);
+  EXPECT_EQ(r.signal, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  const std::string reason = std::strerror(EFBIG);
+  EXPECT_TRUE(r.err == "run-time error \nF6402: WRITE() - saida1.dat: " + reason + "\n" ||
+              r.err == "run-time error \nF6402: WRITE() - saida2.dat: " + reason + "\n")
+      << r.err;
+  EXPECT_EQ(dir.read("dados.dat"), "2000\r\n300.0\r\n3000.0\r\n");
+  EXPECT_EQ(dir.read("zelcor1.dat"), kInputs.at("zelcor1.dat"));
+  EXPECT_EQ(dir.read("zelcor2.dat"), kInputs.at("zelcor2.dat"));
+}
+
+// While another run holds the working directory, a run ends at once: no command line, no
+// report, nothing created; once it is free, the run is as always.
+TEST(FileFault, SecondRunInTheSameDirectoryEndsAtOnce) {
+  RunDir dir;
+  put_inputs(dir);
+  // What a run holds: the lock on the directory itself.
+  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  Limits limits;
+  limits.seconds = kSeconds;
+  const RunResult busy = dir.run(limits);
+  const std::string where = fs::canonical(dir.path()).string();
+  expect_failure(busy, "F6401: OPEN() - " + where + ": another run is using the directory");
+  EXPECT_EQ(dir.commands(), std::vector<std::string>{});
+  EXPECT_EQ(dir.files(), (std::vector<std::string>{"dados.dat", "zelcor1.dat", "zelcor2.dat"}));
+  expect_inputs_unchanged(dir);
+
+  close(held);
+  const RunResult free = dir.run(limits);
+  EXPECT_EQ(free.exit_code, 0) << free.err;
+  EXPECT_EQ(reports(dir), "12345678");
+  EXPECT_EQ(dir.commands(), kAllCommands);
+}
+
+// With PATH empty the shell searches its own default directories: a "notepad" or "wgnuplot"
+// planted beside the inputs never runs, and the run ends as one without the programs does.
+TEST(FileFault, EmptyPathNeverRunsAProgramFromTheWorkingDirectory) {
+  RunDir dir;
+  put_inputs(dir);
+  for (const char* program : {"notepad", "wgnuplot"}) {
+    dir.write(program, "#!/bin/sh\n: > planted\n");
+    fs::permissions(dir.path(program), fs::perms::owner_all);
+  }
+  Limits limits;
+  limits.seconds = kSeconds;
+  const RunResult r = dir.run(limits, std::string());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_FALSE(dir.exists("planted"));
+  EXPECT_EQ(reports(dir), "12345678");
+  expect_inputs_unchanged(dir);
+}
+
+// The memory check reads MemAvailable, in kB, from /proc/meminfo.
+TEST(FileFault, MemAvailableIsReadFromMeminfo) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> bytes;
+  };
+  const Case cases[] = {
+      {"MemTotal:       23000000 kB\nMemFree:  100 kB\nMemAvailable:   12345678 kB\n",
+       std::int64_t{12345678} * 1024},
+      {"MemAvailable: 0 kB\n", 0},
+      {"MemTotal:       23000000 kB\nMemFree:  100 kB\n", std::nullopt},
+      {"MemAvailable:   12x kB\n", std::nullopt},
+      {"MemAvailable:   99999999999999999999 kB\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(sys::mem_available(c.text), c.bytes);
+  }
+#ifdef __linux__
+  const std::optional<std::int64_t> now = sys::available_memory();
+  ASSERT_TRUE(now.has_value());
+  EXPECT_GT(*now, 0);
+#endif
+}
+
+// A child process run in `work` with `env`, its output collected until it ends; killed after
+// kSeconds. With `terminal`, standard input, output and error are a pseudo-terminal.
+struct Child {
+  int status = -1;  // as waitpid gives it; -1 when it had to be killed
+  std::string output;
+};
+
+Child run_child(const std::string& exe, const fs::path& work, std::vector<std::string> env,
+                bool terminal) {
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string arg0 = exe;
+  char* argv[] = {arg0.data(), nullptr};
+  const std::string dir = work.string();
+  int master = -1;
+  int pipe_fds[2] = {-1, -1};
+  std::string slave;
+  if (terminal) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
+    slave = ptsname(master);
+  } else if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    return {};
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int out = -1;
+    int in = -1;
+    if (terminal) {
+      out = open(slave.c_str(), O_RDWR);  // the session's controlling terminal
+      in = out;
+    } else {
+      out = pipe_fds[1];
+      in = open("/dev/null", O_RDONLY);
+    }
+    if (out < 0 || in < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    execve(exe.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  Child child;
+  const int reading = terminal ? master : pipe_fds[0];
+  if (!terminal) close(pipe_fds[1]);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
+  bool ended = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{reading, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0) {
+      char buffer[512];
+      const ssize_t n = read(reading, buffer, sizeof buffer);
+      if (n > 0) {
+        child.output.append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      child.status = status;
+      ended = true;
+      break;
+    }
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(reading);
+  return child;
+}
+
+std::vector<std::string> environment_with_path(const std::string& path) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (!entry.starts_with("PATH=") && !entry.starts_with("ZELCOR_NO_STAND_INS="))
+      env.push_back(entry);
+  }
+  env.push_back("PATH=" + path);
+  return env;
+}
+
+// On a terminal a failed run shows its report and ends with status 1 at once: no question, and
+// nothing to type.
+TEST(FileFault, OnATerminalAFailedRunEndsWithoutAQuestion) {
+  RunDir dir;
+  put_inputs(dir);
+  dir.write("dados.dat", "abc\r\n");
+  const Child child =
+      run_child(ZELCOR_EXE, dir.path(), environment_with_path(dir.empty_bin().string()), true);
+  ASSERT_NE(child.status, -1) << "the run waited: " << child.output;
+  EXPECT_TRUE(WIFEXITED(child.status));
+  EXPECT_EQ(WEXITSTATUS(child.status), 1);
+  EXPECT_NE(child.output.find("run-time error \r\nF6101: READ() - "), std::string::npos)
+      << child.output;
+  EXPECT_EQ(child.output.find("Close"), std::string::npos) << child.output;
+  EXPECT_EQ(child.output.find("press Enter"), std::string::npos) << child.output;
+}
+
+// An installed program, bin/zelcor beside libexec/zelcor/, finds its stand-in editor and plotter
+// there after every directory of the user's PATH: a program of the user's of the same name
+// wins, the working directory is never searched, and ZELCOR_NO_STAND_INS switches them off.
+class Installed : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefix_ = run_support::make_temp_root();
+    fs::create_directories(prefix_ / "bin");
+    fs::create_directories(prefix_ / "libexec" / "zelcor");
+    fs::create_directories(prefix_ / "user");
+    fs::create_directories(prefix_ / "work");
+    fs::copy_file(ZELCOR_EXE, prefix_ / "bin" / "zelcor");
+    fs::permissions(prefix_ / "bin" / "zelcor", fs::perms::owner_all);
+    for (const char* program : {"notepad", "wgnuplot"}) {
+      logging(prefix_ / "libexec" / "zelcor" / program, std::string("stand-in ") + program);
+      logging(prefix_ / "work" / program, std::string("planted ") + program);
+    }
+    for (const auto& [name, text] : kInputs) run_support::write_file(prefix_ / "work" / name, text);
+  }
+  void TearDown() override { fs::remove_all(prefix_); }
+
+  // A program that logs "`who` ARGUMENTS" to the log beside the working directory.
+  void logging(const fs::path& file, const std::string& who) const {
+    run_support::write_file(
+        file, "#!/bin/sh\necho \"" + who + " $*\" >> '" + (prefix_ / "calls.log").string() + "'\n");
+    fs::permissions(file, fs::perms::owner_all);
+  }
+  std::string log() const {
+    std::ifstream in(prefix_ / "calls.log", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  Child run(std::vector<std::string> env) const {
+    return run_child((prefix_ / "bin" / "zelcor").string(), prefix_ / "work", std::move(env),
+                     false);
+  }
+
+  fs::path prefix_;
+};
+
+std::string calls(const std::string& notepad, const std::string& wgnuplot) {
+  std::string text = notepad + " dados.dat\n" + notepad + " saida1.dat\n";
+  for (int n = 2; n <= 8; ++n) text += wgnuplot + " saida" + std::to_string(n) + ".gnu\n";
+  return text;
+}
+
+TEST_F(Installed, FindsItsStandInsAfterTheUsersPath) {
+  // /bin and /usr/bin hold neither program here.
+  const Child child = run(environment_with_path("/usr/bin:/bin"));
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_EQ(log(), calls("stand-in notepad", "stand-in wgnuplot"));
+}
+
+TEST_F(Installed, TheUsersOwnProgramWins) {
+  logging(prefix_ / "user" / "notepad", "user notepad");
+  const Child child = run(environment_with_path((prefix_ / "user").string() + ":/usr/bin:/bin"));
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_EQ(log(), calls("user notepad", "stand-in wgnuplot"));
+}
+
+TEST_F(Installed, EmptyPathStillFindsThemAndNeverThePlantedOnes) {
+  const Child child = run(environment_with_path(""));
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_EQ(log(), calls("stand-in notepad", "stand-in wgnuplot"));
+}
+
+TEST_F(Installed, SwitchedOffByTheEnvironment) {
+  std::vector<std::string> env = environment_with_path("/usr/bin:/bin");
+  env.push_back("ZELCOR_NO_STAND_INS=1");
+  const Child child = run(env);
+  EXPECT_EQ(child.status, 0) << child.output;
+  EXPECT_EQ(log(), "");
+  // An empty value switches nothing off.
+  env.back() = "ZELCOR_NO_STAND_INS=";
+  EXPECT_EQ(run(env).status, 0);
+  EXPECT_EQ(log(), calls("stand-in notepad", "stand-in wgnuplot"));
+}
+
+}  // namespace
