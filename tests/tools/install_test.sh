@@ -93,15 +93,7 @@ stand_ins_used() {
   fi
 }
 
-# The folder of stand-ins is put on PATH by the program itself; a build without that code names
-# the variable that switches it off nowhere.
-if ! grep -qa ZELCOR_NO_STAND_INS "$stage/bin/zelcor"; then
-  grep -q 'notepad: not found' "$work.out" || fail "installed run: neither the stand-ins nor sh's 'not found'"
-  finish
-  echo "SKIP: this zelcor does not add its stand-in folder (libexec/zelcor) to PATH;" \
-    "the reports and the layout are as they should be"
-  exit 77
-fi
+# The folder of stand-ins is put on PATH by the installed program itself.
 stand_ins_used "$work" "$scratch/editor.log" "installed run"
 
 # The user's own notepad wins: the stand-in folder comes after every entry of PATH.
