@@ -359,9 +359,14 @@ TEST(InputFile, FaultsOfTheFile) {
 #endif
 
   const RunError e = RUN_ERROR_OF(io::InputFile("no-such-dir/dados.dat"));
-  EXPECT_EQ(failure_text(e),
-            "F6416: OPEN() - the file cannot be opened: no-such-dir/dados.dat: No such file or "
-            "directory");
+  const std::string opened = "F6416: OPEN() - the file cannot be opened: no-such-dir/dados.dat: ";
+#ifdef _WIN32
+  // The system's own message, in the system's language.
+  EXPECT_TRUE(failure_text(e).starts_with(opened)) << failure_text(e);
+  EXPECT_GT(failure_text(e).size(), opened.size());
+#else
+  EXPECT_EQ(failure_text(e), opened + "No such file or directory");
+#endif
   EXPECT_FALSE(std::filesystem::exists("no-such-dir"));
 }
 
