@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/import_export.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -25,6 +26,11 @@ int show_version(std::string_view, std::ostream& out, std::ostream&);
 constexpr Option kOptions[] = {
     {"--help", false, "", "show this help and end", show_help},
     {"--version", false, "", "show the version and end", show_version},
+    {"--import-thermo", true, "FILE", "zelcor1.dat from NASA 7-coefficient data", import_thermo},
+    {"--import-transport", true, "FILE", "zelcor2.dat from NASA transport data", import_transport},
+    {"--export-thermo", false, "", "zelcor1.dat to standard output, NASA form", export_thermo},
+    {"--export-transport", false, "", "zelcor2.dat to standard output, NASA form",
+     export_transport},
 };
 
 constexpr std::string_view kUsage = "Usage: zelcor [OPTION]\n";
