@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -37,6 +38,39 @@ std::string_view trimmed(std::string_view field) {
   if (first == std::string_view::npos) return {};
   const std::size_t last = field.find_last_not_of(' ');
   return field.substr(first, last - first + 1);
+}
+
+bool is_comment_or_blank(std::string_view record) {
+  const std::string_view t = trimmed(record);
+  return t.empty() || t.front() == '!';
+}
+
+bool starts_with_word(std::string_view record, std::string_view word, bool whole) {
+  const std::string_view t = trimmed(record);
+  if (t.size() < word.size()) return false;
+  for (std::size_t n = 0; n < word.size(); ++n)
+    if (std::toupper(static_cast<unsigned char>(t[n])) != word[n]) return false;
+  return !whole || t.size() == word.size() || t[word.size()] == ' ';
+}
+
+std::string quoted(std::string_view field) {
+  if (trimmed(field).empty()) return "a blank field";
+  return "\"" + printable(field) + "\"";
+}
+
+double real_field(std::string_view record, int line, int first, int width, const std::string& what,
+                  bool coefficient) {
+  const std::string_view f = columns(record, first, width);
+  const std::string range = std::to_string(first) + "-" + std::to_string(first + width - 1);
+  const std::optional<double> v = read_real(f);
+  if (!v)
+    throw DataError(line, first,
+                    what + ": a number expected in columns " + range + ", found " + quoted(f));
+  if (coefficient && f.find('.') == std::string_view::npos)
+    throw DataError(line, first,
+                    what + ": a number with its decimal point expected in columns " + range +
+                        ", found " + quoted(f));
+  return *v;
 }
 
 namespace {

@@ -39,6 +39,22 @@ std::string_view trimmed(std::string_view field);
 ///   read_real(" 0.60916180E 00") -> 0.6091618    read_real("-0.52244847E 02") -> -52.244847
 std::optional<double> read_real(std::string_view field);
 
+/// Whether a record is blank or a comment (its first character that is not a blank is "!").
+bool is_comment_or_blank(std::string_view record);
+
+/// Whether a record begins, after blanks, with the word (upper case) in any case; with `whole`,
+/// followed by a blank or the end.
+bool starts_with_word(std::string_view record, std::string_view word, bool whole = true);
+
+/// The field for a message: "a blank field", or the field in quotes.
+std::string quoted(std::string_view field);
+
+/// The real in columns first..first+width-1 of a record; `what` names it in the message. An
+/// E15.8 coefficient (`coefficient`) must show its decimal point: without one, a Fortran reader
+/// would place it 8 digits from the right. Throws DataError.
+double real_field(std::string_view record, int line, int first, int width, const std::string& what,
+                  bool coefficient = false);
+
 /// The standard E15.8 of a data form: 1PE15.8 (" 2.67703787E+00") in the thermodynamic data,
 /// 0PE15.8 (" 0.50019557E+00") in the transport data.
 enum class Style { one_point, zero_point };

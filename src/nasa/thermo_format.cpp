@@ -12,34 +12,6 @@ namespace nasa {
 
 namespace {
 
-bool is_comment_or_blank(std::string_view record) {
-  const std::string_view t = trimmed(record);
-  return t.empty() || t.front() == '!';
-}
-
-bool starts_with_word(std::string_view record, std::string_view word) {
-  const std::string_view t = trimmed(record);
-  if (t.size() < word.size()) return false;
-  for (std::size_t n = 0; n < word.size(); ++n)
-    if (std::toupper(static_cast<unsigned char>(t[n])) != word[n]) return false;
-  return t.size() == word.size() || t[word.size()] == ' ';
-}
-
-std::string quoted(std::string_view field) {
-  if (trimmed(field).empty()) return "a blank field";
-  return "\"" + printable(field) + "\"";
-}
-
-/// A real in columns first..first+width-1; `what` names it in the message.
-double real_field(std::string_view record, int line, int first, int width,
-                  const std::string& what) {
-  const std::string_view f = columns(record, first, width);
-  if (const std::optional<double> v = read_real(f)) return *v;
-  throw DataError(line, first,
-                  what + ": a number expected in columns " + std::to_string(first) + "-" +
-                      std::to_string(first + width - 1) + ", found " + quoted(f));
-}
-
 // The five element fields of record 1: a symbol (A2) and an atom count (I3) each.
 constexpr std::array<int, 5> kElementColumns = {25, 30, 35, 40, 74};
 
@@ -163,7 +135,7 @@ std::vector<ThermoSpecies> read_thermo(std::string_view text,
       const int number = c % 7 + 1;
       const std::string what = "coefficient a" + std::to_string(number) + " of the " +
                                kSetName[set] + " range of " + sp.name;
-      const double v = real_field(rec[r], rec_line[r], at, 15, what);
+      const double v = real_field(rec[r], rec_line[r], at, 15, what, true);
       (set == 1 ? sp.upper : sp.lower)[static_cast<std::size_t>(number - 1)] = v;
     }
     out.push_back(std::move(sp));

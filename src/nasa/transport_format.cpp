@@ -12,19 +12,6 @@ namespace nasa {
 
 namespace {
 
-bool is_comment_or_blank(std::string_view record) {
-  const std::string_view t = trimmed(record);
-  return t.empty() || t.front() == '!';
-}
-
-bool starts_with_word(std::string_view record, std::string_view word) {
-  const std::string_view t = trimmed(record);
-  if (t.size() < word.size()) return false;
-  for (std::size_t n = 0; n < word.size(); ++n)
-    if (std::toupper(static_cast<unsigned char>(t[n])) != word[n]) return false;
-  return true;
-}
-
 /// The counts of V and C records in columns 35-38, as in V2C2.
 std::optional<std::array<int, 2>> counts(std::string_view record) {
   const std::string_view f = columns(record, 35, 4);
@@ -34,20 +21,6 @@ std::optional<std::array<int, 2>> counts(std::string_view record) {
       std::toupper(static_cast<unsigned char>(f[2])) != 'C' || !digit(f[3]))
     return std::nullopt;
   return std::array<int, 2>{f[1] - '0', f[3] - '0'};
-}
-
-std::string quoted(std::string_view field) {
-  if (trimmed(field).empty()) return "a blank field";
-  return "\"" + printable(field) + "\"";
-}
-
-double real_field(std::string_view record, int line, int first, int width,
-                  const std::string& what) {
-  const std::string_view f = columns(record, first, width);
-  if (const std::optional<double> v = read_real(f)) return *v;
-  throw DataError(line, first,
-                  what + ": a number expected in columns " + std::to_string(first) + "-" +
-                      std::to_string(first + width - 1) + ", found " + quoted(f));
 }
 
 const char* const kCoefficient[] = {"A", "B", "C", "D"};
@@ -70,7 +43,7 @@ std::vector<TransportEntry> read_transport(std::string_view text,
     const std::optional<std::array<int, 2>> vc = counts(head);
     if (!vc) {
       // The data may open with a title line, "transport property coefficients".
-      if (first && starts_with_word(head, "TRAN")) {
+      if (first && starts_with_word(head, "TRAN", false)) {
         first = false;
         continue;
       }
@@ -112,7 +85,7 @@ std::vector<TransportEntry> read_transport(std::string_view text,
         for (int c = 0; c < 4; ++c)
           range.c[static_cast<std::size_t>(c)] =
               real_field(rec, rec_line, 21 + 15 * c, 15,
-                         std::string("coefficient ") + kCoefficient[c] + " of the " + what);
+                         std::string("coefficient ") + kCoefficient[c] + " of the " + what, true);
         ranges.push_back(range);
       }
     }

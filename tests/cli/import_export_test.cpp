@@ -187,6 +187,10 @@ const Malformed kMalformed[] = {
     {"letters in a coefficient", true, [](auto& l) { l[11].replace(28, 1, "O"); },
      "bad.dat:12:16: error: coefficient a2 of the upper range of O2: a number expected in "
      "columns 16-30, found \" 6.56365523E-O4\""},
+    {"a coefficient without its decimal point", true,
+     [](auto& l) { l[7].replace(0, 15, "      267703787"); },
+     "bad.dat:8:1: error: coefficient a1 of the upper range of H2O: a number with its decimal "
+     "point expected in columns 1-15, found \"      267703787\""},
     {"a common temperature of 1500 K", true, [](auto& l) { l[6].replace(65, 8, "1500.000"); },
      "bad.dat:7:66: error: common temperature of H2O is 1500 K: the upper range serves from "
      "1000 K up, so the ranges must meet at 1000 K (or both hold the same fit)"},

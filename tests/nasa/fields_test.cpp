@@ -94,7 +94,7 @@ TEST(Fields, FifteenColumnsThatReadBack) {
 // Any double that a 15-column field gave is written back in 15 columns to the same double.
 TEST(Fields, EveryValueReadFromFifteenColumnsIsWrittenBackExactly) {
   std::mt19937_64 random(20261218);
-  std::uniform_int_distribution<int> digit(0, 9), count(1, 13), exponent(-40, 40), form(0, 2);
+  std::uniform_int_distribution<int> digit(0, 9), count(1, 14), exponent(-40, 40), form(0, 3);
   for (int n = 0; n < 20000; ++n) {
     std::string digits;
     const int k = count(random);
@@ -109,6 +109,10 @@ TEST(Fields, EveryValueReadFromFifteenColumnsIsWrittenBackExactly) {
     if (f == 0) text += digits.substr(0, 1) + "." + digits.substr(1) + "E" + sign + magnitude;
     if (f == 1) text += "." + digits + sign + magnitude;  // the most digits 15 columns hold
     if (f == 2) text += digits + ".D" + sign + magnitude;
+    if (f == 3) {  // fixed point, anywhere among the digits or before them
+      const auto at = static_cast<std::size_t>(e + 40) % (digits.size() + 1);
+      text += digits.substr(0, at) + "." + digits.substr(at);
+    }
     if (text.size() > 15) continue;
     SCOPED_TRACE(text);
     const double v = *nasa::read_real(text);
