@@ -122,12 +122,15 @@ TEST(Import, LineEndsAndLineLengths) {
     cut.push_back(l);
   }
   EXPECT_EQ(cut[9].size(), 60u);  // record 4 of H2O, four fields
+  std::vector<std::string> no_header = thermo;
+  no_header.erase(no_header.begin() + 4, no_header.begin() + 6);
   for (const auto& [what, text] : std::vector<std::pair<std::string, std::string>>{
            {"LF", joined(thermo)},
            {"CR LF", joined(thermo, "\r\n")},
            {"no LF at the end", joined(thermo).substr(0, joined(thermo).size() - 1)},
            {"short lines", joined(cut)},
-           {"long lines, CR LF", joined(longer, "\r\n")}}) {
+           {"long lines, CR LF", joined(longer, "\r\n")},
+           {"no THERMO header", joined(no_header)}}) {
     SCOPED_TRACE(what);
     EXPECT_EQ(cli::zelcor1_from_thermo(text, "zelcor.thermo"), bundled1);
   }
