@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/check.h"
+#include "cli/import_export.h"
 #include "cli/init.h"
 #include "sys/host.h"
 #include "zelcor.h"
@@ -30,6 +31,11 @@ constexpr Option kOptions[] = {
     {"--check", false, "", "read and compute the inputs as a run would, report what is wrong",
      check_option},
     {"--init", false, "", "write the example inputs and plot scripts here and end", init},
+    {"--import-thermo", true, "FILE", "zelcor1.dat from NASA 7-coefficient data", import_thermo},
+    {"--import-transport", true, "FILE", "zelcor2.dat from NASA transport data", import_transport},
+    {"--export-thermo", false, "", "zelcor1.dat to standard output, NASA form", export_thermo},
+    {"--export-transport", false, "", "zelcor2.dat to standard output, NASA form",
+     export_transport},
 };
 
 constexpr std::string_view kUsage = "Usage: zelcor [OPTION]\n";

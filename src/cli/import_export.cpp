@@ -1,0 +1,554 @@
+#include "cli/import_export.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "io/reader.h"
+#include "nasa/fields.h"
+#include "nasa/thermo_format.h"
+#include "nasa/transport_format.h"
+#include "run_error.h"
+#include "sys/file_flags.h"
+
+namespace cli {
+
+namespace {
+
+using Elements = std::vector<std::pair<std::string, int>>;
+
+struct Species {
+  const char* file_name;  // as the standard data name it
+  const char* name;       // as the program names it
+  const char* label;      // the words of the first label record
+  Elements elements;
+};
+
+// In the order of the coefficient files.
+const Species kSpecies[7] = {
+    {"H2O", "H2O", "agua, vapor", {{"H", 2}, {"O", 1}}},
+    {"O2", "O2", "oxigenio", {{"O", 2}}},
+    {"H2", "H2", "hidrogenio", {{"H", 2}}},
+    {"H", "H", "hidrogenio atomico", {{"H", 1}}},
+    {"O", "O", "oxigenio atomico", {{"O", 1}}},
+    {"OH", "OH", "hidroxila", {{"O", 1}, {"H", 1}}},
+    {"H2O(L)", "H2O(l)", "agua, liquido", {{"H", 2}, {"O", 1}}},
+};
+
+// The standard atomic weights of the bundled masses (H2O 18.01528, O2 31.99880, OH 17.00734).
+constexpr double kWeightH = 1.00794;
+constexpr double kWeightO = 15.9994;
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t n = 0; n < a.size(); ++n)
+    if (std::toupper(static_cast<unsigned char>(a[n])) !=
+        std::toupper(static_cast<unsigned char>(b[n])))
+      return false;
+  return true;
+}
+
+bool wanted(std::string_view name, int count) {
+  for (int i = 0; i < count; ++i)
+    if (same_name(name, kSpecies[i].file_name)) return true;
+  return false;
+}
+
+std::string fixed(double v, int decimals) {
+  std::array<char, 400> buf{};
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
+  std::string s(buf.data(), r.ptr);
+  // A value that rounds to zero is written as zero, never "-0.0000".
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+/// The decimal of a double with at least `min_digits` significant digits and as many more as it
+/// takes to read back to the same double: d.ddd...E+xx, or 0.ddd...E+xx with `leading_zero`.
+std::string exact_e(double v, std::size_t min_digits, bool leading_zero) {
+  std::array<char, 64> buf{};
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific);
+  const std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
+  const bool negative = s.front() == '-';
+  const std::size_t e = s.find('e');
+  std::string digits;
+  for (std::size_t n = negative ? 1 : 0; n < e; ++n)
+    if (s[n] != '.') digits += s[n];
+  int exp = 0;
+  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
+  if (digits.size() < min_digits) digits.resize(min_digits, '0');
+  if (leading_zero && v != 0.0) ++exp;
+  std::string exponent = std::to_string(exp < 0 ? -exp : exp);
+  if (exponent.size() < 2) exponent.insert(0, "0");
+  const std::string sign = negative ? "-" : "";
+  const std::string mantissa =
+      leading_zero ? "0." + digits : digits.substr(0, 1) + "." + digits.substr(1);
+  return sign + mantissa + "E" + (exp < 0 ? "-" : "+") + exponent;
+}
+
+std::string caloric_value(double v) {
+  return exact_e(v, 10, false);
+}
+std::string transport_value(double v) {
+  return exact_e(v, 8, true);
+}
+
+std::string elements_text(const Elements& elements) {
+  std::string s;
+  for (const auto& [symbol, count] : elements)
+    s += (s.empty() ? "" : " ") + symbol + " " + std::to_string(count);
+  return s;
+}
+
+double element_mass(const Elements& elements) {
+  double mass = 0.0;
+  for (const auto& [symbol, count] : elements)
+    mass = mass + static_cast<double>(count) * (symbol == "H" ? kWeightH : kWeightO);
+  return mass;
+}
+
+/// h(298.15 K)/R of the lower set, evaluated as the run evaluates h: the same terms in the same
+/// order, each power by std::pow. Do not regroup: the last digit written depends on it.
+double h298(const std::array<double, 7>& a) {
+  const double t = 298.15;
+  double sum = a[1] * std::pow(t, 2.0) / 2.0;
+  sum = sum + a[3] * std::pow(t, 4.0) / 4.0;
+  sum = sum + a[2] * std::pow(t, 3.0) / 3.0;
+  sum = sum + a[4] * std::pow(t, 5.0) / 5.0;
+  sum = sum + a[0] * t;
+  return sum + a[5];
+}
+
+std::string mass_text(const Elements& elements) {
+  return fixed(element_mass(elements), 5);
+}
+std::string hform_text(const std::array<double, 7>& lower) {
+  return fixed(h298(lower), 4);
+}
+
+std::string range(double from, double to) {
+  return nasa::shortest(from) + "-" + nasa::shortest(to) + " K";
+}
+
+/// Symbols upper-cased and counts summed, for comparing compositions.
+Elements normalized(const Elements& elements) {
+  Elements out;
+  for (auto [symbol, count] : elements) {
+    for (char& c : symbol) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    bool found = false;
+    for (auto& [s, n] : out)
+      if (s == symbol) n += count, found = true;
+    if (!found) out.emplace_back(symbol, count);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int last_line(std::string_view text) {
+  return std::max(1, static_cast<int>(nasa::records(text).size()));
+}
+
+const char* const kNeededThermo = "H2O, O2, H2, H, O, OH and H2O(L)";
+const char* const kNeededTransport = "H2O, O2, H2, H, O and OH";
+
+}  // namespace
+
+std::string zelcor1_from_thermo(std::string_view text, std::string_view source) {
+  const std::vector<nasa::ThermoSpecies> all =
+      nasa::read_thermo(text, [](std::string_view name) { return wanted(name, 7); });
+  const std::string file = nasa::printable(source);
+  std::string out;
+  const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
+  for (int i = 0; i < 7; ++i) {
+    const Species& want = kSpecies[i];
+    const nasa::ThermoSpecies* sp = nullptr;
+    for (const nasa::ThermoSpecies& s : all)
+      if (same_name(s.name, want.file_name)) {
+        sp = &s;  // the first record of a species serves, as in the combustion codes
+        break;
+      }
+    if (sp == nullptr)
+      throw nasa::DataError(last_line(text), 1,
+                            std::string("no data for ") + want.file_name +
+                                "; the species needed are " + kNeededThermo);
+    if (normalized(sp->elements) != normalized(want.elements))
+      throw nasa::DataError(sp->line, 25,
+                            "elements of " + sp->name + ": " + elements_text(want.elements) +
+                                " expected, found " +
+                                (sp->elements.empty() ? "none" : elements_text(sp->elements)));
+    const bool one_fit = sp->upper == sp->lower;
+    if (sp->tcommon != 1000.0 && !one_fit)
+      throw nasa::DataError(
+          sp->line, 66,
+          "common temperature of " + sp->name + " is " + nasa::shortest(sp->tcommon) +
+              " K: the upper range serves from 1000 K up, so the ranges must meet at 1000 K "
+              "(or both hold the same fit)");
+
+    const std::string upper = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tcommon, sp->thigh);
+    const std::string lower = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tlow, sp->tcommon);
+    const std::string tag = sp->name + (sp->date.empty() ? "" : " " + sp->date);
+    put(std::string(want.name) + "  (especie " + std::to_string(i + 1) + ") " + want.label);
+    put("massa molecular (kg/kmol) dos elementos " + elements_text(sp->elements) +
+        "; pesos atomicos H 1.00794, O 15.9994");
+    put(mass_text(sp->elements));
+    put("a1..a7 de cp/R, h e s, faixa 1 (" + upper + "); fonte: " + file + ", " + tag);
+    for (const double a : sp->upper) put(caloric_value(a));
+    put("a1..a7 de cp/R, h e s, faixa 2 (" + lower + ")" +
+        (one_fit ? "; o ajuste unico da fonte, igual a faixa 1" : ""));
+    for (const double a : sp->lower) put(caloric_value(a));
+    put("entalpia de formacao / ru (K): H(298.15 K)/R do proprio ajuste");
+    put(hform_text(sp->lower));
+    put(std::string(60, '-'));
+  }
+  return out;
+}
+
+namespace {
+
+struct Choice {
+  const nasa::TransportRange* set1 = nullptr;
+  const nasa::TransportRange* set2 = nullptr;
+};
+
+/// Set 2 is the range that holds the temperatures just below 1000 K, set 1 the range after it;
+/// a property whose first range starts at 1000 K has that range in both places. Ranges from
+/// 5000 K up are never taken.
+Choice choose(const nasa::TransportEntry& e, const std::vector<nasa::TransportRange>& ranges,
+              const char* property) {
+  std::vector<const nasa::TransportRange*> sorted;
+  for (const nasa::TransportRange& r : ranges) sorted.push_back(&r);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto* a, const auto* b) { return a->tlow < b->tlow; });
+  const std::string what = std::string(property) + " of " + e.name;
+  for (std::size_t n = 0; n < sorted.size(); ++n) {
+    const nasa::TransportRange& r = *sorted[n];
+    if (!(r.tlow < 1000.0 && r.thigh >= 1000.0)) continue;
+    if (n + 1 == sorted.size() || sorted[n + 1]->tlow >= 5000.0)
+      throw nasa::DataError(r.line, 3,
+                            what + ": no range from 1000 K up follows " + range(r.tlow, r.thigh) +
+                                " (ranges from 5000 K up are not used)");
+    return {sorted[n + 1], &r};
+  }
+  for (const nasa::TransportRange* r : sorted)
+    if (r->tlow == 1000.0) return {r, r};
+  throw nasa::DataError(e.line, 35,
+                        what +
+                            ": no range holds the temperatures just below 1000 K, and none "
+                            "starts at 1000 K");
+}
+
+}  // namespace
+
+std::string zelcor2_from_transport(std::string_view text, std::string_view source) {
+  const std::vector<nasa::TransportEntry> all =
+      nasa::read_transport(text, [](std::string_view name) { return wanted(name, 6); });
+  const std::string file = nasa::printable(source);
+  std::string out;
+  const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
+  for (int i = 0; i < 6; ++i) {
+    const Species& want = kSpecies[i];
+    const nasa::TransportEntry* e = nullptr;
+    for (const nasa::TransportEntry& t : all)
+      if (t.partner.empty() && same_name(t.name, want.file_name)) {
+        e = &t;
+        break;
+      }
+    if (e == nullptr)
+      throw nasa::DataError(last_line(text), 1,
+                            std::string("no data for ") + want.file_name +
+                                "; the species needed are " + kNeededTransport);
+    const Choice v = choose(*e, e->visc, "viscosity");
+    const Choice c = choose(*e, e->cond, "conductivity");
+    const auto r = [](const nasa::TransportRange* x) { return range(x->tlow, x->thigh); };
+    const auto values = [](const nasa::TransportRange* x) {
+      std::string s;
+      for (const double a : x->c) s += (s.empty() ? "" : " ") + transport_value(a);
+      return s;
+    };
+    put(std::string(want.name) + "  (gas " + std::to_string(i + 1) +
+        ") ln(mi/microP) e ln(k/(microW/(cm.K))) = A ln T + B/T + C/T**2 + D");
+    put("A B C D: mi faixa 1 (" + r(v.set1) + "), mi faixa 2 (" + r(v.set2) + "), k faixa 1 (" +
+        r(c.set1) + "), k faixa 2 (" + r(c.set2) + ")");
+    put(values(v.set1));
+    put(values(v.set2));
+    put(values(c.set1));
+    put(values(c.set2));
+    const bool v_single = v.set1 == v.set2;
+    const bool c_single = c.set1 == c.set2;
+    std::string note;
+    if (v_single && c_single)
+      note = "; sem ajuste abaixo de 1000 K: faixa 2 = faixa 1";
+    else if (v_single)
+      note = "; mi sem ajuste abaixo de 1000 K: mi faixa 2 = mi faixa 1";
+    else if (c_single)
+      note = "; k sem ajuste abaixo de 1000 K: k faixa 2 = k faixa 1";
+    put("fonte: " + file + (e->comment.empty() ? "" : "; " + e->comment) + note);
+  }
+  return out;
+}
+
+namespace {
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+template <std::size_t N>
+bool same_bits(const std::array<double, N>& a, const std::array<double, N>& b) {
+  for (std::size_t n = 0; n < N; ++n)
+    if (!same_bits(a[n], b[n])) return false;
+  return true;
+}
+
+void warn_inexact(std::ostream& err, const std::string& file, int record, const std::string& what,
+                  double value, const std::string& written) {
+  err << file << ":" << record << ":1: warning: " << what << ", " << nasa::shortest(value)
+      << ", needs more digits than 15 columns hold; written rounded as \""
+      << std::string(nasa::trimmed(written)) << "\"\n";
+}
+
+}  // namespace
+
+std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err) {
+  std::vector<nasa::ThermoSpecies> species;
+  for (int i = 0; i < 7; ++i) {
+    // The run's layout: two labels, the mass, a label, seven values, a label, seven values, a
+    // label, hform/R, a label.
+    double mass = 0.0, hform = 0.0;
+    nasa::ThermoSpecies sp;
+    zelcor1.read({});
+    zelcor1.read({});
+    zelcor1.read({&mass});
+    zelcor1.read({});
+    for (int f = 1; f <= 2; ++f) {
+      for (double& a : f == 1 ? sp.upper : sp.lower) zelcor1.read({&a});
+      zelcor1.read({});
+    }
+    zelcor1.read({&hform});
+    zelcor1.read({});
+    const Species& s = kSpecies[i];
+    sp.name = s.file_name;
+    sp.elements = s.elements;
+    const bool liquid = i == 6;
+    sp.phase = liquid ? 'L' : 'G';
+    const bool one_fit = same_bits(sp.upper, sp.lower);
+    sp.tlow = liquid ? 273.15 : 200.0;
+    sp.thigh = liquid && one_fit ? 600.0 : 6000.0;
+    sp.tcommon = liquid && one_fit ? 600.0 : 1000.0;
+    const int block = 22 * i;
+    const std::string import_mass = mass_text(s.elements);
+    if (!same_bits(*nasa::read_real(import_mass), mass))
+      err << "zelcor1.dat:" << block + 3 << ":1: warning: molecular mass of " << s.name << ", "
+          << nasa::shortest(mass)
+          << ", has no place in the standard form; an import gives the mass of the elements, "
+          << import_mass << "\n";
+    const std::string import_hform = hform_text(sp.lower);
+    if (!same_bits(*nasa::read_real(import_hform), hform))
+      err << "zelcor1.dat:" << block + 21 << ":1: warning: formation enthalpy of " << s.name << ", "
+          << nasa::shortest(hform)
+          << " K, has no place in the standard form; an import gives the fit's own "
+             "h(298.15 K)/R, "
+          << import_hform << " K\n";
+    species.push_back(std::move(sp));
+  }
+  zelcor1.close();
+  std::vector<nasa::InexactField> inexact;
+  const std::string text = nasa::write_thermo(
+      species,
+      {"zelcor1.dat in the NASA seven-coefficient form (zelcor --export-thermo).",
+       "Ranges: 200-1000 K below, 1000-6000 K above, the ranges of the program's sets."},
+      inexact);
+  for (const nasa::InexactField& f : inexact) {
+    int i = 0;
+    while (!same_name(kSpecies[i].file_name, f.species)) ++i;
+    warn_inexact(err, "zelcor1.dat", 22 * i + (f.set == 1 ? 4 : 12) + f.number,
+                 "a" + std::to_string(f.number) + " of set " + std::to_string(f.set) + " of " +
+                     kSpecies[i].name,
+                 f.value, f.written);
+  }
+  return text;
+}
+
+std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err) {
+  std::vector<nasa::TransportEntry> entries;
+  for (int i = 0; i < 6; ++i) {
+    std::array<std::array<double, 4>, 4> sets{};  // mi 1, mi 2, k 1, k 2
+    zelcor2.read({});
+    zelcor2.read({});
+    for (auto& s : sets) zelcor2.read({&s[0], &s[1], &s[2], &s[3]});
+    zelcor2.read({});
+    nasa::TransportEntry e;
+    e.name = kSpecies[i].file_name;
+    e.comment = "zelcor2.dat";
+    for (int p = 0; p < 2; ++p) {
+      const auto& set1 = sets[static_cast<std::size_t>(2 * p)];
+      const auto& set2 = sets[static_cast<std::size_t>(2 * p + 1)];
+      std::vector<nasa::TransportRange>& ranges = p == 0 ? e.visc : e.cond;
+      // One fit in both sets is one range from 1000 K, as the data give the atoms; an import
+      // puts it back in both places.
+      if (!same_bits(set1, set2)) ranges.push_back({300.0, 1000.0, set2, 0});
+      ranges.push_back({1000.0, 5000.0, set1, 0});
+    }
+    entries.push_back(std::move(e));
+  }
+  zelcor2.close();
+  std::vector<nasa::InexactField> inexact;
+  const std::string text = nasa::write_transport(
+      entries,
+      {"zelcor2.dat in the NASA transport-property form (zelcor --export-transport).",
+       "Ranges: 300-1000 K below, 1000-5000 K above, the ranges of the program's sets."},
+      inexact);
+  for (const nasa::InexactField& f : inexact) {
+    int i = 0;
+    while (!same_name(kSpecies[i].file_name, f.species)) ++i;
+    const nasa::TransportEntry& e = entries[static_cast<std::size_t>(i)];
+    const int p = f.number > 4 ? 1 : 0;
+    const std::size_t count = (p == 0 ? e.visc : e.cond).size();
+    const int faixa = count == 2 && f.set == 1 ? 2 : 1;
+    const int record = 7 * i + 3 + 2 * p + (faixa - 1);
+    const char* const letters = "ABCD";
+    warn_inexact(err, "zelcor2.dat", record,
+                 std::string(1, letters[(f.number - 1) % 4]) + " of " + (p == 0 ? "mi" : "k") +
+                     " faixa " + std::to_string(faixa) + " of " + kSpecies[i].name,
+                 f.value, f.written);
+  }
+  return text;
+}
+
+namespace {
+
+std::optional<std::string> read_whole(const std::string& name, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) {
+    why = std::strerror(EISDIR);
+    return std::nullopt;
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    why = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    why = "read error";
+    return std::nullopt;
+  }
+  return text.str();
+}
+
+/// Writes the text to a new file of that name, never over an existing one; a failure leaves
+/// no file behind. 0 done, 1 a failure, 2 the file exists.
+int write_new(const std::string& name, const std::string& text, std::ostream& err) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | sys::kFileFlags, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    err << "zelcor: " << name << " exists already and is left as it is; nothing was written\n";
+    return 2;
+  }
+  if (fd < 0) {
+    err << "zelcor: " << name << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  std::size_t done = 0;
+  int fault = 0;
+  while (done < text.size()) {
+    const auto n = ::write(fd, text.data() + done, static_cast<unsigned>(text.size() - done));
+    if (n <= 0) {
+      fault = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && fault == 0) fault = errno;
+  if (fault != 0) {
+    ::unlink(name.c_str());
+    err << "zelcor: " << name << ": " << std::strerror(fault) << "; nothing was written\n";
+    return 1;
+  }
+  return 0;
+}
+
+int import(std::string_view file, const char* output,
+           std::string (*build)(std::string_view, std::string_view), std::ostream& err) {
+  const std::string name(file);
+  std::error_code ec;
+  if (std::filesystem::exists(output, ec)) {
+    err << "zelcor: " << output << " exists already and is left as it is; nothing was written\n";
+    return 2;
+  }
+  std::string why;
+  const std::optional<std::string> text = read_whole(name, why);
+  if (!text) {
+    err << "zelcor: " << name << ": " << why << "\n";
+    return 1;
+  }
+  std::string result;
+  try {
+    result = build(*text, std::filesystem::path(name).filename().string());
+  } catch (const nasa::DataError& e) {
+    err << name << ":" << e.line() << ":" << e.column() << ": error: " << e.what() << "\n";
+    return 1;
+  }
+  return write_new(output, result, err);
+}
+
+int export_file(const char* input, std::string (*convert)(io::InputFile&, std::ostream&),
+                std::ostream& out, std::ostream& err) {
+  // Never created by the export, as the run's open would create it.
+  std::error_code ec;
+  if (!std::filesystem::exists(input, ec)) {
+    err << "zelcor: " << input << ": no such file in the working directory\n";
+    return 1;
+  }
+  try {
+    io::InputFile file(input);
+    std::ostringstream warnings;
+    const std::string text = convert(file, warnings);
+    err << warnings.str();
+    out << text << std::flush;
+    return out ? 0 : 1;
+  } catch (const RunError& e) {
+    err << "zelcor: " << input << ": " << failure_text(e) << "\n";
+    return 1;
+  }
+}
+
+}  // namespace
+
+int import_thermo(std::string_view file, std::ostream&, std::ostream& err) {
+  return import(file, "zelcor1.dat", zelcor1_from_thermo, err);
+}
+
+int import_transport(std::string_view file, std::ostream&, std::ostream& err) {
+  return import(file, "zelcor2.dat", zelcor2_from_transport, err);
+}
+
+int export_thermo(std::string_view, std::ostream& out, std::ostream& err) {
+  return export_file("zelcor1.dat", thermo_from_zelcor1, out, err);
+}
+
+int export_transport(std::string_view, std::ostream& out, std::ostream& err) {
+  return export_file("zelcor2.dat", transport_from_zelcor2, out, err);
+}
+
+}  // namespace cli

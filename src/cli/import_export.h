@@ -1,0 +1,33 @@
+#pragma once
+// Import of the coefficient files from the standard NASA data forms, and their export to them:
+// --import-thermo, --import-transport, --export-thermo and --export-transport.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace io {
+class InputFile;
+}
+
+namespace cli {
+
+/// The text of zelcor1.dat built from NASA seven-coefficient data (80-column form); `source` is
+/// the file name its labels give. Throws nasa::DataError.
+std::string zelcor1_from_thermo(std::string_view text, std::string_view source);
+/// The text of zelcor2.dat built from NASA transport-property data. Throws nasa::DataError.
+std::string zelcor2_from_transport(std::string_view text, std::string_view source);
+
+/// zelcor1.dat, read with the run's layout, in the 80-column form; a warning on `err` for every
+/// value that an import of the output would not give back bit for bit. Throws RunError.
+std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err);
+/// zelcor2.dat, read with the run's layout, in the transport-property form. Throws RunError.
+std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err);
+
+/// The options' actions: the process status, 0 done, 1 a failure, 2 an existing output.
+int import_thermo(std::string_view file, std::ostream& out, std::ostream& err);
+int import_transport(std::string_view file, std::ostream& out, std::ostream& err);
+int export_thermo(std::string_view, std::ostream& out, std::ostream& err);
+int export_transport(std::string_view, std::ostream& out, std::ostream& err);
+
+}  // namespace cli
