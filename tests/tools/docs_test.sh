@@ -14,7 +14,6 @@ done
 anchors() {
   sed -n 's/^#\{1,6\} \(.*\)$/\1/p' "$1" | tr 'A-Z' 'a-z' | sed 's/[`().,:;?!/]//g; s/ /-/g'
 }
-missing=()
 for doc in README.md docs/*.md; do
   dir=$(dirname "$doc")
   # Relative links and images: ](target) or ](target#anchor); web addresses are left alone.
@@ -25,10 +24,7 @@ for doc in README.md docs/*.md; do
     file=$dir/$target
     [ -z "$target" ] && file=$doc
     if [ ! -e "$file" ]; then
-      case $target in
-        *.md) missing+=("$doc -> $target") ;;
-        *) fail "$doc: link to $target: no such file" ;;
-      esac
+      fail "$doc: link to $target: no such file"
       continue
     fi
     case $target in
@@ -39,6 +35,4 @@ for doc in README.md docs/*.md; do
     fi
   done < <(grep -o '](\([^)h][^)]*\))' "$doc" | sed 's/^](//; s/)$//')
 done
-# Documents that other parts of the work add; until they are there, only named.
-for m in "${missing[@]}"; do echo "note: not yet in the tree: $m"; done
 finish
