@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The user's guide and docs/: every document is listed in the README's Documentation section,
-# and every link between them reaches its file, its image and its heading.
+# every link between them reaches its file, its image and its heading, and the man page lists
+# the failure codes of docs/errors.md.
 . "$(dirname "$0")/lib.sh"
 cd "$src" || exit 1
 
@@ -35,4 +36,13 @@ for doc in README.md docs/*.md; do
     fi
   done < <(grep -o '](\([^)h][^)]*\))' "$doc" | sed 's/^](//; s/)$//')
 done
+
+# The man page's EXIT STATUS lists the codes of the table in docs/errors.md (which a unit test
+# holds to src/codes.h), each once, in the same order.
+table_codes=$(awk '/^## / { on = ($0 == "## The codes"); next }
+  on && /^\| [FM][0-9][0-9][0-9][0-9] / { print $2 }' docs/errors.md)
+man_codes=$(awk '/^\.SH / { on = ($0 == ".SH EXIT STATUS"); next }
+  on && /^\.B [FM][0-9][0-9][0-9][0-9]/ { print $2 }' docs/zelcor.1)
+[ -n "$table_codes" ] || fail "docs/errors.md: no table of codes under '## The codes'"
+expect_eq "the codes of the man page's EXIT STATUS" "$man_codes" "$table_codes"
 finish
