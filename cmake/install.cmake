@@ -2,7 +2,7 @@
 #   bin/zelcor
 #   libexec/zelcor/notepad, wgnuplot      the stand-ins, found by the program from its own place
 #   share/zelcor/examples/                the three inputs and the seven plot scripts
-#   share/doc/zelcor/                     README, LICENSE, CHANGELOG, docs/*.md and the plots
+#   share/doc/zelcor/                     README, LICENSE, CHANGELOG, and docs/ (*.md, the plots)
 #   share/man/man1/zelcor.1
 # In the Windows build the flat folder of the zip: zelcor.exe, examples\, and the texts with
 # CR LF line ends (README.txt, LICENSE.txt, CHANGELOG.txt).
@@ -47,7 +47,8 @@ install(PROGRAMS tools/notepad tools/wgnuplot
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zelcor)
 install(FILES ${zelcor_example_paths} DESTINATION ${CMAKE_INSTALL_DATADIR}/zelcor/examples)
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
+# docs/ beside the README, as in the source tree, so that the README's links reach their files.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES docs/zelcor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

@@ -64,7 +64,7 @@ int show_help(std::string_view, std::ostream& out, std::ostream&) {
   }
   out << "\n"
          "Exit status: 0 after a complete run, 1 after a failure (its report on standard\n"
-         "error), 2 for a usage error.\n"
+         "error), 2 for a usage error or a file that --init or an import would overwrite.\n"
          "\n"
          "Full documentation: the README and docs/ (installed under share/doc/zelcor),\n"
          "and 'man zelcor'.\n";

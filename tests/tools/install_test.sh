@@ -33,9 +33,13 @@ doc=$stage/share/doc/zelcor
 for f in README.md LICENSE CHANGELOG.md; do
   cmp -s "$src/$f" "$doc/$f" || fail "share/doc/zelcor/$f"
 done
+# docs/ keeps its place beside the README, so that the README's links reach their files.
 for f in "$src"/docs/*.md "$src"/docs/plots/*.png; do
   [ -e "$f" ] || continue
-  cmp -s "$f" "$doc/${f#"$src"/docs/}" || fail "share/doc/zelcor/${f#"$src"/docs/} not installed"
+  cmp -s "$f" "$doc/${f#"$src"/}" || fail "share/doc/zelcor/${f#"$src"/} not installed"
+done
+grep -o '](docs/[^)#]*' "$doc/README.md" | cut -c3- | sort -u | while read -r link; do
+  [ -e "$doc/$link" ] || fail "share/doc/zelcor/README.md links $link, which is not installed"
 done
 cmp -s "$src/docs/zelcor.1" "$stage/share/man/man1/zelcor.1" || fail "share/man/man1/zelcor.1"
 
