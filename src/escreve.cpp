@@ -87,15 +87,15 @@ void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Form
     block.section.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
   }
   // The molar values in species order, each formed before the line is written.
-  io::Item line[7] = {temp(j)};
+  double m[6];
   for (int i = 1; i <= 6; ++i) {
     try {
-      line[i] = v(i, j);
+      m[i - 1] = v(i, j);
     } catch (const RunError& fault) {
       throw checked::at_point(fault, j, temp(j), pass.property, i);
     }
   }
-  block.report.write(row7, line);
+  block.report.write(row7, {temp(j), m[0], m[1], m[2], m[3], m[4], m[5]});
 }
 
 // One table: its section in saida1.dat and its own report, written alternately point by point.
