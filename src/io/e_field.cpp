@@ -216,11 +216,11 @@ constexpr std::array<double, 10> kRoundUpAt = [] {
   const int biased = static_cast<int>(std::bit_cast<std::uint64_t>(v) >> 52);
   const int e = ((biased - 1023 + (tiny ? -128 : 128)) * 78913) >> 18;
   const int q = m - 1 - e;
-  const double* pow = tiny ? kPow10Tiny.data() - kQTinyFirst : kPow10Huge.data() - kQHugeFirst;
-  assert((tiny ? q - 1 >= kQTinyFirst && q < kQTinyFirst + static_cast<int>(kPow10Tiny.size())
-               : q - 1 >= kQHugeFirst && q < kQHugeFirst + static_cast<int>(kPow10Huge.size())) &&
+  const double* pow = tiny ? kPow10Tiny.data() : kPow10Huge.data();
+  const int at = q - (tiny ? kQTinyFirst : kQHugeFirst);  // where 10^q is in its table
+  assert(at >= 1 && at < static_cast<int>(tiny ? kPow10Tiny.size() : kPow10Huge.size()) &&
          "the ends' tables cover every double beyond kPow10Double");
-  return digits_of_scaled(v * pow[q], v * pow[q - 1], e, m, out);
+  return digits_of_scaled(v * pow[at], v * pow[at - 1], e, m, out);
 }
 
 // The common case, 1 <= m <= 9, in double arithmetic. Y = value x 10^(m - 1 - e) as a double is
