@@ -63,6 +63,7 @@ struct Pass {
   const char* report;
   double (*molar)(int i, std::int32_t j);
   const char* property;  // what the report shows, in the report of a fault
+  bool same_lines;       // the molar values are the table's: the report line is the section's
 };
 
 // The points whose lines are rendered together, ahead of their writing: about 200 KB of each file.
@@ -80,12 +81,15 @@ void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Form
                   const io::Format& row7) {
   const Table& t = pass.table;
   const auto& v = pass.molar;
+  const std::size_t before = block.section.records().size();
   if (pass.liquid) {
     block.section.write(row8,
                         {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j), t(7, j)});
   } else {
     block.section.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
   }
+  // The same values under the same format: the same bytes, rendered once.
+  if (pass.same_lines) return block.report.put(block.section.records().substr(before));
   // The molar values in species order, each formed before the line is written.
   double m[6];
   for (int i = 1; i <= 6; ++i) {
@@ -146,17 +150,18 @@ void escreve() {
   const io::Format row8("(8(1P,E13.5))");
   const io::Format row7("(7(1P,E13.5))");
   const Pass passes[] = {
-      {kEntalpia.view(), h, true, "saida2.dat", entalpia, "enthalpy"},
-      {kEntropia.view(), s, true, "saida3.dat", entropia, "entropy"},
-      {kGibbs.view(), g, true, "saida4.dat", gibbs, "Gibbs free energy"},
-      {kCalor.view(), cp, true, "saida5.dat", calor, "specific heat"},
-      {kRazao.view(), gama, false, "saida6.dat", razao, "ratio of specific heats"},
-      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade, "viscosity"},
-      {kCondutividade.view(), k, false, "saida8.dat", condutividade, "thermal conductivity"},
+      {kEntalpia.view(), h, true, "saida2.dat", entalpia, "enthalpy", false},
+      {kEntropia.view(), s, true, "saida3.dat", entropia, "entropy", false},
+      {kGibbs.view(), g, true, "saida4.dat", gibbs, "Gibbs free energy", false},
+      {kCalor.view(), cp, true, "saida5.dat", calor, "specific heat", false},
+      {kRazao.view(), gama, false, "saida6.dat", razao, "ratio of specific heats", true},
+      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade, "viscosity", true},
+      {kCondutividade.view(), k, false, "saida8.dat", condutividade, "thermal conductivity", true},
   };
-  // Room for the workers to render well ahead while a report is cut or written out; the
-  // blocks' buffers serve every table.
-  const int slots = std::max(64, 2 * sys::worker_threads());
+  // Room for the workers to render well ahead while a report is cut or written out (40 blocks,
+  // about 16 MB, outlast a cut on any count of workers), and no more: the buffers are the
+  // run's largest storage after the tables. They serve every table.
+  const int slots = std::max(40, 2 * sys::worker_threads());
   const auto held = std::make_unique<Block[]>(static_cast<std::size_t>(slots));
   for (const Pass& pass : passes) write_pass(saida1, pass, row8, row7, held.get(), slots);
   saida1.close();
