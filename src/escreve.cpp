@@ -1,6 +1,7 @@
 #include "escreve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -34,18 +35,37 @@ constexpr io::Cp1252 kCondutividade(u8"(/,/,/,20X,'CONDUTIVIDADE TÉRMICA (W/m.K
 
 // The molar values of the table reports, formed while the line is written and stored nowhere:
 // the difference first, then the product with the molecular mass, then with the power of ten.
-double entalpia(int i, std::int32_t j) {
-  return ((Real(h(i, j)) - hform(i)) * massa(i) * 1.0e-6).value();
+// Each formula in plain doubles and in the checked arithmetic, which round alike.
+template <class Num>
+Num entalpia_of(int i, std::int32_t j) {
+  return (Num(h(i, j)) - hform(i)) * massa(i) * 1.0e-6;
 }
-double entropia(int i, std::int32_t j) {
-  return (Real(s(i, j)) * massa(i) * 0.001).value();
+template <class Num>
+Num entropia_of(int i, std::int32_t j) {
+  return Num(s(i, j)) * massa(i) * 0.001;
 }
-double gibbs(int i, std::int32_t j) {
-  return (Real(g(i, j)) * massa(i) * 1.0e-6).value();
+template <class Num>
+Num gibbs_of(int i, std::int32_t j) {
+  return Num(g(i, j)) * massa(i) * 1.0e-6;
 }
-double calor(int i, std::int32_t j) {
-  return (Real(cp(i, j)) * massa(i) * 0.001).value();
+template <class Num>
+Num calor_of(int i, std::int32_t j) {
+  return Num(cp(i, j)) * massa(i) * 0.001;
 }
+
+// In plain doubles first; a value that is not finite is formed again with the checked
+// operations, which end the run at the one that faulted (a product or a difference that is not
+// finite never becomes finite again, so a finite value met no fault).
+template <Real (*formula)(int, std::int32_t), double (*plain)(int, std::int32_t)>
+double molar_value(int i, std::int32_t j) {
+  const double v = plain(i, j);
+  return std::isfinite(v) ? v : formula(i, j).value();
+}
+constexpr auto entalpia = molar_value<entalpia_of<Real>, entalpia_of<double>>;
+constexpr auto entropia = molar_value<entropia_of<Real>, entropia_of<double>>;
+constexpr auto gibbs = molar_value<gibbs_of<Real>, gibbs_of<double>>;
+constexpr auto calor = molar_value<calor_of<Real>, calor_of<double>>;
+
 double razao(int i, std::int32_t j) {
   return gama(i, j);
 }
