@@ -299,12 +299,10 @@ struct RecordWriter::State {
     fail(code, Op::write, why);
   }
 
-  // Writes n bytes to the file; the error number of a failed write, or 0. At most 1 GiB a call,
-  // a count that every system's write takes (an unsigned int on Windows).
+  // Writes n bytes to the file; the error number of a failed write, or 0.
   int write_out(const char* p, std::size_t n) {
     while (n > 0) {
-      const auto count = static_cast<unsigned>(std::min(n, std::size_t{1} << 30));
-      const ssize_t r = ::write(fd, p, count);
+      const ssize_t r = ::write(fd, p, n);
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return r < 0 ? errno : EIO;
       p += r;
