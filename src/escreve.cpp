@@ -1,6 +1,7 @@
 #include "escreve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -34,18 +35,37 @@ constexpr io::Cp1252 kCondutividade(u8"(/,/,/,20X,'CONDUTIVIDADE TÉRMICA (W/m.K
 
 // The molar values of the table reports, formed while the line is written and stored nowhere:
 // the difference first, then the product with the molecular mass, then with the power of ten.
-double entalpia(int i, std::int32_t j) {
-  return ((Real(h(i, j)) - hform(i)) * massa(i) * 1.0e-6).value();
+// Each formula in plain doubles and in the checked arithmetic, which round alike.
+template <class Num>
+Num entalpia_of(int i, std::int32_t j) {
+  return (Num(h(i, j)) - hform(i)) * massa(i) * 1.0e-6;
 }
-double entropia(int i, std::int32_t j) {
-  return (Real(s(i, j)) * massa(i) * 0.001).value();
+template <class Num>
+Num entropia_of(int i, std::int32_t j) {
+  return Num(s(i, j)) * massa(i) * 0.001;
 }
-double gibbs(int i, std::int32_t j) {
-  return (Real(g(i, j)) * massa(i) * 1.0e-6).value();
+template <class Num>
+Num gibbs_of(int i, std::int32_t j) {
+  return Num(g(i, j)) * massa(i) * 1.0e-6;
 }
-double calor(int i, std::int32_t j) {
-  return (Real(cp(i, j)) * massa(i) * 0.001).value();
+template <class Num>
+Num calor_of(int i, std::int32_t j) {
+  return Num(cp(i, j)) * massa(i) * 0.001;
 }
+
+// In plain doubles first; a value that is not finite is formed again with the checked
+// operations, which end the run at the one that faulted (a product or a difference that is not
+// finite never becomes finite again, so a finite value met no fault).
+template <Real (*formula)(int, std::int32_t), double (*plain)(int, std::int32_t)>
+double molar_value(int i, std::int32_t j) {
+  const double v = plain(i, j);
+  return std::isfinite(v) ? v : formula(i, j).value();
+}
+constexpr auto entalpia = molar_value<entalpia_of<Real>, entalpia_of<double>>;
+constexpr auto entropia = molar_value<entropia_of<Real>, entropia_of<double>>;
+constexpr auto gibbs = molar_value<gibbs_of<Real>, gibbs_of<double>>;
+constexpr auto calor = molar_value<calor_of<Real>, calor_of<double>>;
+
 double razao(int i, std::int32_t j) {
   return gama(i, j);
 }
@@ -63,6 +83,7 @@ struct Pass {
   const char* report;
   double (*molar)(int i, std::int32_t j);
   const char* property;  // what the report shows, in the report of a fault
+  bool same_lines;       // the molar values are the table's: the report line is the section's
 };
 
 // The points whose lines are rendered together, ahead of their writing: about 200 KB of each file.
@@ -80,22 +101,25 @@ void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Form
                   const io::Format& row7) {
   const Table& t = pass.table;
   const auto& v = pass.molar;
+  const std::size_t before = block.section.records().size();
   if (pass.liquid) {
     block.section.write(row8,
                         {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j), t(7, j)});
   } else {
     block.section.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
   }
+  // The same values under the same format: the same bytes, rendered once.
+  if (pass.same_lines) return block.report.put(block.section.records().substr(before));
   // The molar values in species order, each formed before the line is written.
-  io::Item line[7] = {temp(j)};
+  double m[6];
   for (int i = 1; i <= 6; ++i) {
     try {
-      line[i] = v(i, j);
+      m[i - 1] = v(i, j);
     } catch (const RunError& fault) {
       throw checked::at_point(fault, j, temp(j), pass.property, i);
     }
   }
-  block.report.write(row7, line);
+  block.report.write(row7, {temp(j), m[0], m[1], m[2], m[3], m[4], m[5]});
 }
 
 // One table: its section in saida1.dat and its own report, written alternately point by point.
@@ -146,17 +170,18 @@ void escreve() {
   const io::Format row8("(8(1P,E13.5))");
   const io::Format row7("(7(1P,E13.5))");
   const Pass passes[] = {
-      {kEntalpia.view(), h, true, "saida2.dat", entalpia, "enthalpy"},
-      {kEntropia.view(), s, true, "saida3.dat", entropia, "entropy"},
-      {kGibbs.view(), g, true, "saida4.dat", gibbs, "Gibbs free energy"},
-      {kCalor.view(), cp, true, "saida5.dat", calor, "specific heat"},
-      {kRazao.view(), gama, false, "saida6.dat", razao, "ratio of specific heats"},
-      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade, "viscosity"},
-      {kCondutividade.view(), k, false, "saida8.dat", condutividade, "thermal conductivity"},
+      {kEntalpia.view(), h, true, "saida2.dat", entalpia, "enthalpy", false},
+      {kEntropia.view(), s, true, "saida3.dat", entropia, "entropy", false},
+      {kGibbs.view(), g, true, "saida4.dat", gibbs, "Gibbs free energy", false},
+      {kCalor.view(), cp, true, "saida5.dat", calor, "specific heat", false},
+      {kRazao.view(), gama, false, "saida6.dat", razao, "ratio of specific heats", true},
+      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade, "viscosity", true},
+      {kCondutividade.view(), k, false, "saida8.dat", condutividade, "thermal conductivity", true},
   };
-  // Room for the workers to render well ahead while a report is cut or written out; the
-  // blocks' buffers serve every table.
-  const int slots = std::max(64, 2 * sys::worker_threads());
+  // Room for the workers to render well ahead while a report is cut or written out (40 blocks,
+  // about 16 MB, outlast a cut on any count of workers), and no more: the buffers are the
+  // run's largest storage after the tables. They serve every table.
+  const int slots = std::max(40, 2 * sys::worker_threads());
   const auto held = std::make_unique<Block[]>(static_cast<std::size_t>(slots));
   for (const Pass& pass : passes) write_pass(saida1, pass, row8, row7, held.get(), slots);
   saida1.close();

@@ -204,34 +204,52 @@ std::vector<std::string> files_with(const RunDir& dir, std::string_view text) {
   return found;
 }
 
-// Tables that fit, and no room left for the lines that the workers render ahead: the storage
-// failure with what could not be had, whether standard error is open or not; with it closed
-// nothing of the failure report (nor any other text of the program) lands in a report.
-TEST(Fault, NoMemoryForReportLinesGivesStorageFailure) {
+// Memory limits from where the tables do not fit up to where the run completes, in small steps:
+// at every one the run ends with its reports or with the storage failure, never killed or
+// aborted, and some end for want of memory past the tables (the report lines' buffers, on the
+// workers or not). With standard error closed nothing of the failure report (nor any other text
+// of the program) lands in a report.
+TEST(Fault, EveryMemoryLimitGivesReportsOrStorageFailure) {
   if (kSanitized) GTEST_SKIP() << "the sanitizer limits single allocations only";
-  for (const bool closed : {false, true}) {
-    SCOPED_TRACE(closed ? "standard error closed" : "standard error open");
+  Inputs in;
+  in.text["dados.dat"] = dados(20000, "300.0", "3000.0");  // 7.5 MB of tables, several blocks
+  // What a run under `limit` ends with: "tables" (or the program not loaded at all), "other"
+  // (another F6772) or "reports".
+  const auto outcome = [&](std::uint64_t limit, bool closed) {
     RunDir dir;
-    Inputs in;
-    // 200000 points: 75 MB of tables; 100 MB allowed, which the 64 blocks of lines in hand exceed.
-    in.text["dados.dat"] = dados(200000, "300.0", "3000.0");
     in.put(dir);
     Limits limits;
-    limits.address_space = 100u << 20;
+    limits.address_space = limit;
     limits.no_standard_error = closed;
     const RunResult r = dir.run(limits);
-    if (closed) {
-      EXPECT_EQ(r.signal, 0);
-      EXPECT_EQ(r.exit_code, 1);
-      EXPECT_EQ(r.err, "");
-    } else {
-      expect_failure(dir, r, "F6772\n- not enough memory for the lines of ");
-    }
+    EXPECT_EQ(r.signal, 0) << limit;
+    in.expect_unchanged(dir);
     EXPECT_EQ(files_with(dir, "run-time error"), std::vector<std::string>{});
     EXPECT_EQ(files_with(dir, "F6772"), std::vector<std::string>{});
     EXPECT_EQ(files_with(dir, "terminate"), std::vector<std::string>{});
-    in.expect_unchanged(dir);
+    if (r.exit_code == 0) return std::string("reports");
+    // So low a limit that the loader cannot map the program: not yet the program's to handle.
+    if (r.exit_code == 127 && r.err.find("error while loading") != std::string::npos)
+      return std::string("tables");
+    EXPECT_EQ(r.exit_code, 1) << limit << ": " << r.err;
+    if (closed) return std::string(r.err.empty() ? "closed" : "text on a closed stream");
+    EXPECT_EQ(r.err.substr(0, 24), "run-time error \nF6772\n- ") << limit << ": " << r.err;
+    return std::string(r.err.find("property tables") != std::string::npos ? "tables" : "other");
+  };
+  // Up in steps of 4 MB until the tables fit, then from the last step below in steps of 256 KB,
+  // which the saida1.dat buffer alone (1 MB) exceeds: the first limit that the tables fit is
+  // one that the lines do not.
+  std::uint64_t limit = 8u << 20;
+  while (limit < (256u << 20) && outcome(limit, false) == "tables") limit += 4u << 20;
+  limit -= 4u << 20;
+  int others = 0;
+  for (std::string seen; limit < (256u << 20) && seen != "reports"; limit += 256u << 10) {
+    seen = outcome(limit, false);
+    if (seen != "other") continue;
+    ++others;
+    EXPECT_EQ(outcome(limit, true), "closed") << limit;
   }
+  EXPECT_GT(others, 0);
 }
 
 // Each new thread asks for a stack of RLIMIT_STACK. Workers that cannot have theirs are fewer

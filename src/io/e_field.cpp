@@ -216,11 +216,11 @@ constexpr std::array<double, 10> kRoundUpAt = [] {
   const int biased = static_cast<int>(std::bit_cast<std::uint64_t>(v) >> 52);
   const int e = ((biased - 1023 + (tiny ? -128 : 128)) * 78913) >> 18;
   const int q = m - 1 - e;
-  const double* pow = tiny ? kPow10Tiny.data() - kQTinyFirst : kPow10Huge.data() - kQHugeFirst;
-  assert((tiny ? q - 1 >= kQTinyFirst && q < kQTinyFirst + static_cast<int>(kPow10Tiny.size())
-               : q - 1 >= kQHugeFirst && q < kQHugeFirst + static_cast<int>(kPow10Huge.size())) &&
+  const double* pow = tiny ? kPow10Tiny.data() : kPow10Huge.data();
+  const int at = q - (tiny ? kQTinyFirst : kQHugeFirst);  // where 10^q is in its table
+  assert(at >= 1 && at < static_cast<int>(tiny ? kPow10Tiny.size() : kPow10Huge.size()) &&
          "the ends' tables cover every double beyond kPow10Double");
-  return digits_of_scaled(v * pow[q], v * pow[q - 1], e, m, out);
+  return digits_of_scaled(v * pow[at], v * pow[at - 1], e, m, out);
 }
 
 // The common case, 1 <= m <= 9, in double arithmetic. Y = value x 10^(m - 1 - e) as a double is
@@ -231,13 +231,19 @@ constexpr std::array<double, 10> kRoundUpAt = [] {
 // exponent or one more: both scalings are formed side by side and the one below 10^m kept, with
 // no branch that the digits decide. Near the ends of a decade the error cannot change the
 // rounded digits, since there the value rounds to the same power of ten from either side.
+// Far: false beyond kPow10Double, for the fields of the report lines, which then take the
+// general path; far_digits, for that path.
+enum class Far { decline, scale };
+template <Far far>
 [[gnu::always_inline]] inline bool fast_digits(double value, int m, Digits& out) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>(bits >> 52);  // value > 0: no sign bit
   const int e = ((biased - 1023) * 78913) >> 18;    // floor(log10 2^E) <= log10 value
   const int q = m - 1 - e;                          // a subnormal (biased 0) has q > 300
-  if (q < 1 - kQDouble || q > kQDouble) [[unlikely]]
+  if (q < 1 - kQDouble || q > kQDouble) [[unlikely]] {
+    if constexpr (far == Far::decline) return false;
     return far_digits(value, m, out);
+  }
   const double y_low = value * kPow10Double[static_cast<std::size_t>(q + kQDouble)];
   const double y_high = value * kPow10Double[static_cast<std::size_t>(q - 1 + kQDouble)];
   return digits_of_scaled(y_low, y_high, e, m, out);
@@ -356,7 +362,7 @@ template <int W, int D>
   const int base = w - (m + 5);  // where the first digit goes, either sign
   if (base < negative) return false;
   Digits dg;
-  if (!fast_digits(std::bit_cast<double>(magnitude), m, dg)) return false;
+  if (!fast_digits<Far::decline>(std::bit_cast<double>(magnitude), m, dg)) return false;
   const int e = dg.x - 1;
   if (e < -kExponentTexts || e > kExponentTexts) return false;
   blanks(out, w);
@@ -390,13 +396,13 @@ template <int W, int D>
 Digits e_digits(double value, int m) {
   assert(value > 0 && std::isfinite(value) && m >= 0 && m <= 16 && "positive finite, 0..16 digits");
   Digits d;
-  if (m > 0 && m <= 9 && fast_digits(value, m, d)) return d;
+  if (m > 0 && m <= 9 && fast_digits<Far::scale>(value, m, d)) return d;
   return detail::exact_digits(value, m);
 }
 
 bool detail::fast_digits(double value, int m, Digits& out) {
   assert(value > 0 && std::isfinite(value) && m >= 1 && m <= 9 && "positive finite, 1..9 digits");
-  return io::fast_digits(value, m, out);
+  return io::fast_digits<Far::scale>(value, m, out);
 }
 
 namespace {

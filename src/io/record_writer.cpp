@@ -270,7 +270,11 @@ struct RecordWriter::State {
   std::string text;         // a copy of the buffer for text()
 
   void reserve(std::size_t need) {
-    if (need <= cap) return;
+    if (need > cap) [[unlikely]]
+      grow(need);
+  }
+
+  [[gnu::noinline]] void grow(std::size_t need) {
     const std::size_t grown = std::max({need, 2 * cap, std::size_t{4096}});
     std::unique_ptr<char[]> bigger;
     try {

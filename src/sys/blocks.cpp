@@ -58,25 +58,97 @@ struct Shared {
   std::vector<std::exception_ptr> failure;  // per slot: what its block's work threw
 };
 
-// Stops and joins the workers however the calling thread leaves.
+// The worker threads: started when block work first wants them and kept, idle, for the next,
+// since starting and ending them for every table costs more than the work of several blocks.
+// Never destroyed: at the end of the process the idle threads end with it.
 class Pool {
  public:
-  explicit Pool(Shared& shared) : shared_(shared) {}
-  Pool(const Pool&) = delete;
-  Pool& operator=(const Pool&) = delete;
-  ~Pool() {
+  static Pool& get() {
+    static Pool* const pool = new Pool;
+    return *pool;
+  }
+  /// Held by the one block work that uses the pool at a time.
+  std::mutex& busy() { return busy_; }
+
+  /// Runs task on `count` threads of the pool, starting those it lacks (as many as can be had);
+  /// gives how many run it. finish() must follow before task goes.
+  int start(int count, const std::function<void()>& task) {
+    std::lock_guard<std::mutex> hold(lock_);
+    while (static_cast<int>(threads_.size()) < count) {
+      try {
+        threads_.emplace_back([this] { serve(); });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had (or no memory for their stacks): fewer workers
+      } catch (const std::bad_alloc&) {
+        break;
+      }
+    }
+    task_ = &task;
+    wanted_ = std::min(count, static_cast<int>(threads_.size()));
+    claimed_ = 0;
+    ++generation_;
+    wake_.notify_all();
+    return wanted_;
+  }
+
+  /// Waits until every thread that start() gave the task has taken it and returned from it.
+  void finish() {
+    std::unique_lock<std::mutex> hold(lock_);
+    idle_.wait(hold, [&] { return claimed_ == wanted_ && active_ == 0; });
+    task_ = nullptr;
+  }
+
+ private:
+  Pool() = default;
+
+  void serve() {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      wake_.wait(hold, [&] { return generation_ != seen && claimed_ < wanted_; });
+      seen = generation_;
+      ++claimed_;
+      ++active_;
+      const std::function<void()>* task = task_;
+      hold.unlock();
+      (*task)();
+      hold.lock();
+      --active_;
+      if (claimed_ == wanted_ && active_ == 0) idle_.notify_all();
+    }
+  }
+
+  std::mutex busy_;
+  std::mutex lock_;
+  std::condition_variable wake_;  // a task is given
+  std::condition_variable idle_;  // a thread returned from the task
+  std::vector<std::thread> threads_;
+  const std::function<void()>* task_ = nullptr;
+  std::uint64_t generation_ = 0;  // one more for each task given
+  int wanted_ = 0;                // threads that are to take the current task
+  int claimed_ = 0;               // threads that took it
+  int active_ = 0;                // threads running it
+};
+
+// However the calling thread leaves the block work: the workers told to stop, and every one of
+// them out of the task before what it refers to goes.
+class Finish {
+ public:
+  Finish(Shared& shared, Pool& pool) : shared_(shared), pool_(pool) {}
+  Finish(const Finish&) = delete;
+  Finish& operator=(const Finish&) = delete;
+  ~Finish() {
     {
       std::lock_guard<std::mutex> hold(shared_.lock);
       shared_.stop = true;
     }
     shared_.more.notify_all();
-    for (std::thread& t : threads_) t.join();
+    pool_.finish();
   }
-  std::vector<std::thread>& threads() { return threads_; }
 
  private:
   Shared& shared_;
-  std::vector<std::thread> threads_;
+  Pool& pool_;
 };
 
 }  // namespace
@@ -92,8 +164,7 @@ void in_blocks(std::int64_t blocks, int slots,
   Shared shared;
   shared.done.assign(static_cast<std::size_t>(slots), 0);
   shared.failure.resize(static_cast<std::size_t>(slots));
-  Pool pool(shared);
-  const auto worker = [&] {
+  const std::function<void()> worker = [&] {
     for (;;) {
       std::int64_t b = 0;
       {
@@ -118,24 +189,21 @@ void in_blocks(std::int64_t blocks, int slots,
       shared.ended.notify_one();  // only the calling thread waits for it
     }
   };
-  if (wanted > 1) {
-    try {
-      pool.threads().reserve(static_cast<std::size_t>(wanted));
-      for (int i = 0; i < wanted; ++i) pool.threads().emplace_back(worker);
-    } catch (const std::system_error&) {
-      // No more threads to be had (or no memory for their stacks): the ones started do the
-      // work, and with none the calling thread does it alone.
-    } catch (const std::bad_alloc&) {
-    }
-  }
-
-  if (pool.threads().empty()) {
+  // One block work at a time has the workers; another at the same time (a nested one, say)
+  // does its blocks on its own thread.
+  Pool& pool = Pool::get();
+  std::unique_lock<std::mutex> workers(pool.busy(), std::defer_lock);
+  const int started = wanted > 1 && workers.try_lock() ? pool.start(wanted, worker) : 0;
+  if (started == 0) {
+    // Each block is taken before the next is worked: one slot serves them all, and its
+    // buffers stay in the cache.
     for (std::int64_t b = 0; b < blocks; ++b) {
-      work(b, slot_of(b));
-      take(b, slot_of(b));
+      work(b, 0);
+      take(b, 0);
     }
     return;
   }
+  const Finish finish(shared, pool);
   for (std::int64_t b = 0; b < blocks; ++b) {
     const auto s = static_cast<std::size_t>(slot_of(b));
     std::exception_ptr failure;
@@ -144,7 +212,7 @@ void in_blocks(std::int64_t blocks, int slots,
       shared.ended.wait(hold, [&] { return shared.done[s] != 0; });
       failure = shared.failure[s];
     }
-    if (failure) std::rethrow_exception(failure);  // the pool stops and joins the workers
+    if (failure) std::rethrow_exception(failure);  // the workers stop and leave the work
     take(b, slot_of(b));
     {
       std::lock_guard<std::mutex> hold(shared.lock);

@@ -17,10 +17,10 @@ void set_worker_threads(int count);
 /// take(b, slot) on the calling thread in block order, each once its block's work has ended.
 /// slot = b % slots: at most `slots` blocks are in hand at once, so a block's work may fill
 /// buffers of its slot that take empties. With one thread, or one block, everything runs on
-/// the calling thread, block after block.
+/// the calling thread, block after block, all in slot 0.
 /// An exception from a block's work reaches the caller at that block's turn, in place of its
 /// take; one from take leaves at once. Either way no later block is taken, and every worker has
-/// ended before the exception leaves.
+/// left the work before the exception leaves. The workers are kept for the next call.
 void in_blocks(std::int64_t blocks, int slots,
                const std::function<void(std::int64_t block, int slot)>& work,
                const std::function<void(std::int64_t block, int slot)>& take);

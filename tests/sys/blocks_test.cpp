@@ -41,7 +41,8 @@ void run(Trace& t, std::int64_t blocks, int slots, std::int64_t fail_work = -1,
         std::this_thread::sleep_for(std::chrono::microseconds((b * 7919) % 300));
         std::lock_guard<std::mutex> hold(t.lock);
         ++t.worked[static_cast<std::size_t>(b)];
-        t.slot_ok = t.slot_ok && slot == b % slots;
+        // One thread takes each block before the next: every block in slot 0.
+        t.slot_ok = t.slot_ok && slot == (sys::worker_threads() == 1 ? 0 : b % slots);
         t.owner[static_cast<std::size_t>(slot)] = b;
         t.most_in_hand = std::max(t.most_in_hand, ++t.in_hand);
         if (b == fail_work) throw std::runtime_error("work " + std::to_string(b));
