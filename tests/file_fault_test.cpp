@@ -20,10 +20,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,10 +39,7 @@ using run_support::RunResult;
 constexpr unsigned kSeconds = 60;  // far beyond any of these runs; a hang ends in SIGALRM
 
 std::string example(const char* name) {
-  std::ifstream in(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return run_support::read_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name);
 }
 
 const std::map<std::string, std::string> kInputs = {{"dados.dat", example("dados.dat")},
@@ -482,11 +477,10 @@ class Installed : public ::testing::Test {
         file, "#!/bin/sh\necho \"" + who + " $*\" >> '" + (prefix_ / "calls.log").string() + "'\n");
     fs::permissions(file, fs::perms::owner_all);
   }
+  // Empty when nothing was called: no program made the log.
   std::string log() const {
-    std::ifstream in(prefix_ / "calls.log", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const fs::path file = prefix_ / "calls.log";
+    return fs::exists(file) ? run_support::read_file(file) : "";
   }
   Child run(std::vector<std::string> env) const {
     return run_child((prefix_ / "bin" / "zelcor").string(), prefix_ / "work", std::move(env),

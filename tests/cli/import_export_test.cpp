@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -16,6 +15,7 @@
 #include "coef.h"
 #include "io/reader.h"
 #include "nasa/fields.h"
+#include "support/run_support.h"
 #include "support/scratch_dir.h"
 #include "varia.h"
 #include "zelcor.h"
@@ -25,13 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = ZELCOR_SOURCE_DIR;
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
@@ -85,8 +78,8 @@ TEST(Import, TheExampleDataGiveTheBundledFilesByteForByte) {
   const Outcome transport = zelcor({"--import-transport", kTransport});
   EXPECT_EQ(transport.status, 0) << transport.err;
   EXPECT_EQ(transport.out + transport.err, "");
-  EXPECT_EQ(dir.read("zelcor1.dat"), slurp(kSource / "examples/zelcor1.dat"));
-  EXPECT_EQ(dir.read("zelcor2.dat"), slurp(kSource / "examples/zelcor2.dat"));
+  EXPECT_EQ(dir.read("zelcor1.dat"), run_support::read_file(kSource / "examples/zelcor1.dat"));
+  EXPECT_EQ(dir.read("zelcor2.dat"), run_support::read_file(kSource / "examples/zelcor2.dat"));
 }
 
 TEST(Import, ARunOnTheImportedFilesGivesTheExpectedReports) {
@@ -94,24 +87,24 @@ TEST(Import, ARunOnTheImportedFilesGivesTheExpectedReports) {
   ASSERT_EQ(zelcor({"--import-thermo", kThermo}).status, 0);
   ASSERT_EQ(zelcor({"--import-transport", kTransport}).status, 0);
   const fs::path reports = kSource / "tests/data/reports";
-  dir.write("dados.dat", slurp(reports / "dados.dat"));
+  dir.write("dados.dat", run_support::read_file(reports / "dados.dat"));
   reset_varia();
   work();
   reset_varia();
   for (int n = 1; n <= 8; ++n) {
     const std::string name = "saida" + std::to_string(n) + ".dat";
     SCOPED_TRACE(name);
-    EXPECT_EQ(dir.read(name), slurp(reports / "expected" / name));
+    EXPECT_EQ(dir.read(name), run_support::read_file(reports / "expected" / name));
   }
 }
 
 // 80 columns exactly, lines cut after their last character or running past column 80, LF or
 // CR LF: the same file.
 TEST(Import, LineEndsAndLineLengths) {
-  const std::string bundled1 = slurp(kSource / "examples/zelcor1.dat");
-  const std::string bundled2 = slurp(kSource / "examples/zelcor2.dat");
-  const std::vector<std::string> thermo = lines_of(slurp(kThermo));
-  const std::vector<std::string> transport = lines_of(slurp(kTransport));
+  const std::string bundled1 = run_support::read_file(kSource / "examples/zelcor1.dat");
+  const std::string bundled2 = run_support::read_file(kSource / "examples/zelcor2.dat");
+  const std::vector<std::string> thermo = lines_of(run_support::read_file(kThermo));
+  const std::vector<std::string> transport = lines_of(run_support::read_file(kTransport));
 
   std::vector<std::string> cut, longer;
   for (std::string l : thermo) {
@@ -231,7 +224,8 @@ TEST(Import, MalformedDataAreRefusedAndNothingIsWritten) {
   for (const Malformed& c : kMalformed) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
-    std::vector<std::string> lines = lines_of(slurp(c.thermo ? kThermo : kTransport));
+    std::vector<std::string> lines =
+        lines_of(run_support::read_file(c.thermo ? kThermo : kTransport));
     c.edit(lines);
     dir.write("bad.dat", joined(lines));
     const Outcome o = zelcor({c.thermo ? "--import-thermo" : "--import-transport", "bad.dat"});
@@ -299,8 +293,8 @@ void expect_round_trip(ScratchDir& dir, const std::string& warnings1 = "",
 
 TEST(Export, TheBundledFilesRoundTrip) {
   ScratchDir dir;
-  dir.write("zelcor1.dat", slurp(kSource / "examples/zelcor1.dat"));
-  dir.write("zelcor2.dat", slurp(kSource / "examples/zelcor2.dat"));
+  dir.write("zelcor1.dat", run_support::read_file(kSource / "examples/zelcor1.dat"));
+  dir.write("zelcor2.dat", run_support::read_file(kSource / "examples/zelcor2.dat"));
   expect_round_trip(dir);
   const std::vector<std::string> thermo = lines_of(dir.read("exported.thermo"));
   EXPECT_EQ(thermo[2], "THERMO");
@@ -320,8 +314,8 @@ TEST(Export, TheBundledFilesRoundTrip) {
 
 TEST(Export, ValuesOfOtherFormsRoundTrip) {
   ScratchDir dir;
-  std::vector<std::string> one = lines_of(slurp(kSource / "examples/zelcor1.dat"));
-  std::vector<std::string> two = lines_of(slurp(kSource / "examples/zelcor2.dat"));
+  std::vector<std::string> one = lines_of(run_support::read_file(kSource / "examples/zelcor1.dat"));
+  std::vector<std::string> two = lines_of(run_support::read_file(kSource / "examples/zelcor2.dat"));
   // More digits than E15.8 holds, but not more than 15 columns: fixed point, 0P, no letter.
   one[4] = "2.6770378712";
   one[5] = "-29084.81681234";
@@ -340,8 +334,8 @@ TEST(Export, ValuesOfOtherFormsRoundTrip) {
 
 TEST(Export, WhatTheFormsCannotHoldIsSaid) {
   ScratchDir dir;
-  std::vector<std::string> one = lines_of(slurp(kSource / "examples/zelcor1.dat"));
-  std::vector<std::string> two = lines_of(slurp(kSource / "examples/zelcor2.dat"));
+  std::vector<std::string> one = lines_of(run_support::read_file(kSource / "examples/zelcor1.dat"));
+  std::vector<std::string> two = lines_of(run_support::read_file(kSource / "examples/zelcor2.dat"));
   one[2] = "18.0153";
   one[20] = "-29084.8";
   one[4] = "0.30000000000000004";

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/options.h"
+#include "support/run_support.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -32,12 +31,6 @@ Outcome run_init() {
   return {status, out.str(), err.str()};
 }
 
-std::string bytes_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  EXPECT_TRUE(in) << file;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(dir))
@@ -57,7 +50,8 @@ TEST(Init, WritesTheExamplesAsTheyAreInTheSourceTree) {
   for (const std::string& name : kExampleNames) {
     SCOPED_TRACE(name);
     // CR LF in the inputs, UTF-8 in the plot scripts: the same bytes, no line-end translation.
-    EXPECT_EQ(dir.read(name), bytes_of(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name));
+    EXPECT_EQ(dir.read(name),
+              run_support::read_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name));
   }
 }
 
