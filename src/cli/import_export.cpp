@@ -73,10 +73,7 @@ bool wanted(std::string_view name, int count) {
 }
 
 std::string fixed(double v, int decimals) {
-  std::array<char, 400> buf{};
-  const auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
-  std::string s(buf.data(), r.ptr);
+  std::string s = nasa::fixed(v, decimals);
   // A value that rounds to zero is written as zero, never "-0.0000".
   if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
   return s;

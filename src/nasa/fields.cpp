@@ -220,7 +220,7 @@ std::string left(std::string text, std::size_t width) {
 }
 
 std::string fixed(double value, int decimals) {
-  std::array<char, 64> buf{};
+  std::array<char, 400> buf{};  // the largest double has 309 digits before the point
   const auto r =
       std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimals);
   return std::string(buf.data(), r.ptr);
