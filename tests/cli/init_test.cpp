@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/options.h"
+#include "support/cli_outcome.h"
 #include "support/run_support.h"
 #include "support/scratch_dir.h"
 
@@ -19,16 +19,10 @@ const std::vector<std::string> kExampleNames = {
     "dados.dat",  "zelcor1.dat", "zelcor2.dat", "saida2.gnu", "saida3.gnu",
     "saida4.gnu", "saida5.gnu",  "saida6.gnu",  "saida7.gnu", "saida8.gnu"};
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using test_support::Outcome;
 
 Outcome run_init() {
-  std::ostringstream out, err;
-  const std::vector<std::string_view> args = {"--init"};
-  const int status = cli::main(args, out, err);
-  return {status, out.str(), err.str()};
+  return test_support::run_options({"--init"});
 }
 
 std::vector<std::string> names_in(const fs::path& dir) {
