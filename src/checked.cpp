@@ -4,27 +4,37 @@
 #include <charconv>
 #include <string>
 
+#include "codes.h"
 #include "run_error.h"
 
 namespace checked {
 
+namespace {
+
+// A math function's report names the function before the kind of fault: "log: SING error".
+[[noreturn]] void function_fault(const codes::Code& code, const char* function) {
+  throw codes::error_saying(code, std::string(function) + ": " + std::string(code.text));
+}
+
+}  // namespace
+
 void fault_invalid() {
-  throw RunError('M', 6101, Op::math, "floating-point error: invalid");
+  throw codes::error(codes::kInvalid);
 }
 void fault_divide_by_zero() {
-  throw RunError('M', 6103, Op::math, "floating-point error: divide by zero");
+  throw codes::error(codes::kDivideByZero);
 }
 void fault_overflow() {
-  throw RunError('M', 6104, Op::math, "floating-point error: overflow");
+  throw codes::error(codes::kOverflow);
 }
 void fault_domain(const char* function) {
-  throw RunError('M', 6201, Op::math, std::string(function) + ": DOMAIN error");
+  function_fault(codes::kDomain, function);
 }
 void fault_singularity(const char* function) {
-  throw RunError('M', 6202, Op::math, std::string(function) + ": SING error");
+  function_fault(codes::kSingularity, function);
 }
 void fault_function_overflow(const char* function) {
-  throw RunError('M', 6203, Op::math, std::string(function) + ": OVERFLOW error");
+  function_fault(codes::kFunctionOverflow, function);
 }
 
 RunError at_point(const RunError& fault, std::int64_t point, double temperature,

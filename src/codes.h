@@ -70,4 +70,11 @@ inline RunError error(const Code& code, std::string_view more = {}) {
   return RunError(code.kind, code.number, code.op, std::string(code.text) + std::string(more));
 }
 
+/// The run error of a code whose message says more than the code's text and stands in its
+/// place: a report's name and the system's reason ("zelcor.out: Permission denied"), the
+/// function before the kind of a math fault ("log: SING error").
+inline RunError error_saying(const Code& code, const std::string& message) {
+  return RunError(code.kind, code.number, code.op, message);
+}
+
 }  // namespace codes

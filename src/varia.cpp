@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "codes.h"
 #include "run_error.h"
 #include "sys/memory.h"
 #include "table_storage.h"
@@ -41,7 +42,7 @@ void Table::create(int species, std::int32_t points) {
     species_ = 0;
     points_ = 0;
     exists_ = false;
-    throw RunError('F', 6772, Op::storage, "not enough memory for the property tables");
+    throw codes::error(codes::kNoMemory);
   }
 }
 
@@ -77,7 +78,7 @@ void create_tables() {
   // a refused allocation, so that the run ends with its report instead.
   if (const std::optional<std::int64_t> available = sys::available_memory();
       available && table_bytes(npontos) > *available)
-    throw RunError('F', 6772, Op::storage, "not enough memory for the property tables");
+    throw codes::error(codes::kNoMemory);
   for (const Sized& t : kTables) t.table->create(t.species, npontos);
 }
 

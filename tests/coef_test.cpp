@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_error.h"
 #include "support/expect_run_error.h"
+#include "support/published_coefficients.h"
 #include "support/scratch_dir.h"
 #include "varia.h"
 
@@ -195,47 +192,13 @@ TEST_F(Coef, ZeroMassEndsTheRunAtTheConversion) {
   }
 }
 
-// The published coefficients, as the CSV of the project's coefficient data gives them.
-struct Published {
-  std::map<std::string, double> mass, hform;
-  std::map<std::string, std::vector<double>> fit;  // "kind species set" -> v1..
-};
-
-double parse(const std::string& text) {
-  double x = 0.0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), x);
-  EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
-  return x;
-}
-
-Published read_published() {
-  std::ifstream in(std::string(ZELCOR_SOURCE_DIR) + "/tests/data/coefficients.csv");
-  EXPECT_TRUE(in) << "tests/data/coefficients.csv";
-  Published p;
-  std::string line;
-  std::getline(in, line);  // the heading
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream fields(line);
-    for (std::string s; std::getline(fields, s, ',');) f.push_back(s);
-    if (f.size() < 6) continue;
-    if (f[0] == "mass") p.mass[f[1]] = parse(f[5]);
-    if (f[0] == "hform") p.hform[f[1]] = parse(f[5]);
-    if (f[0] == "thermo" || f[0] == "visc" || f[0] == "cond") {
-      std::vector<double>& v = p.fit[f[0] + " " + f[1] + " " + f[2]];
-      for (std::size_t j = 5; j < f.size() && !f[j].empty(); ++j) v.push_back(parse(f[j]));
-    }
-  }
-  return p;
-}
-
 TEST_F(Coef, ExampleFilesGiveThePublishedValues) {
   const std::filesystem::path examples = std::filesystem::path(ZELCOR_SOURCE_DIR) / "examples";
   for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
     std::filesystem::copy_file(examples / name, dir_.path() / name);
   coef();
 
-  const Published p = read_published();
+  const test_support::Published p = test_support::read_published();
   const char* species[] = {"H2O", "O2", "H2", "H", "O", "OH", "H2O(l)"};
   for (int i = 1; i <= 7; ++i) {
     const std::string s = species[i - 1];

@@ -20,10 +20,8 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,10 +39,7 @@ using run_support::RunResult;
 constexpr unsigned kSeconds = 60;  // far beyond any of these runs; a hang ends in SIGALRM
 
 std::string example(const char* name) {
-  std::ifstream in(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return run_support::read_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name);
 }
 
 const std::map<std::string, std::string> kInputs = {{"dados.dat", example("dados.dat")},
@@ -63,16 +58,6 @@ void expect_inputs_unchanged(const RunDir& dir, const std::string& special = "")
     if (name == special) continue;
     EXPECT_EQ(dir.read(name), text);
   }
-}
-
-// The numbers of the reports that are regular files, e.g. "12" for saida1.dat and saida2.dat.
-std::string reports(const RunDir& dir) {
-  std::string present;
-  for (int n = 1; n <= 8; ++n) {
-    if (fs::is_regular_file(fs::symlink_status(dir.path("saida" + std::to_string(n) + ".dat"))))
-      present += std::to_string(n);
-  }
-  return present;
 }
 
 // A normal end with status 1 and the failure report whose first line is `first_line`.
@@ -146,7 +131,7 @@ TEST(FileFault, ReportThatIsAnInputOrNoFileIsRefusedAtItsOpen) {
     const RunResult r = dir.run(limits);
     expect_failure(r, c.first_line);
     expect_inputs_unchanged(dir);
-    EXPECT_EQ(reports(dir), c.reports);
+    EXPECT_EQ(dir.reports(), c.reports);
     EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
   }
 }
@@ -186,7 +171,7 @@ TEST(FileFault, ReportThatIsTheNullDeviceTakesItsRecords) {
   const RunResult r = dir.run(limits);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(reports(dir), "1235678");
+  EXPECT_EQ(dir.reports(), "1235678");
   EXPECT_EQ(fs::read_symlink(dir.path("saida4.dat")), "/dev/null");
   EXPECT_EQ(dir.commands(), kAllCommands);
   expect_inputs_unchanged(dir);
@@ -231,7 +216,7 @@ TEST(FileFault, InputThatIsNoRegularFileFailsAtOnce) {
     expect_failure(r, c.first_line);
     expect_inputs_unchanged(dir, c.input);
     EXPECT_EQ(fs::status(dir.path(c.input)).type(), type);
-    EXPECT_EQ(reports(dir), "");
+    EXPECT_EQ(dir.reports(), "");
     EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
 
     // --check tells the same at the file's first record, and does not wait either.
@@ -260,7 +245,7 @@ TEST(FileFault, MissingInputBehindADanglingLinkIsNotCreated) {
       "F6416: OPEN() - the file cannot be opened: zelcor1.dat is a symbolic link to a missing "
       "file");
   EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
-  EXPECT_EQ(reports(dir), "");
+  EXPECT_EQ(dir.reports(), "");
 }
 
 // A file-size limit with SIGXFSZ at its default action: the program ignores the signal and
@@ -306,7 +291,7 @@ TEST(FileFault, SecondRunInTheSameDirectoryEndsAtOnce) {
   close(held);
   const RunResult free = dir.run(limits);
   EXPECT_EQ(free.exit_code, 0) << free.err;
-  EXPECT_EQ(reports(dir), "12345678");
+  EXPECT_EQ(dir.reports(), "12345678");
   EXPECT_EQ(dir.commands(), kAllCommands);
 }
 
@@ -324,7 +309,7 @@ TEST(FileFault, EmptyPathNeverRunsAProgramFromTheWorkingDirectory) {
   const RunResult r = dir.run(limits, std::string());
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_FALSE(dir.exists("planted"));
-  EXPECT_EQ(reports(dir), "12345678");
+  EXPECT_EQ(dir.reports(), "12345678");
   expect_inputs_unchanged(dir);
 }
 
@@ -482,11 +467,10 @@ class Installed : public ::testing::Test {
         file, "#!/bin/sh\necho \"" + who + " $*\" >> '" + (prefix_ / "calls.log").string() + "'\n");
     fs::permissions(file, fs::perms::owner_all);
   }
+  // Empty when nothing was called: no program made the log.
   std::string log() const {
-    std::ifstream in(prefix_ / "calls.log", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const fs::path file = prefix_ / "calls.log";
+    return fs::exists(file) ? run_support::read_file(file) : "";
   }
   Child run(std::vector<std::string> env) const {
     return run_child((prefix_ / "bin" / "zelcor").string(), prefix_ / "work", std::move(env),

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "sys/command_runner.h"
 
 namespace fs = std::filesystem;
@@ -26,10 +27,6 @@ void plant(const fs::path& path, const std::string& marker) {
 class PlantedProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("zelcor_security_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     for (const char* d : {"work", "bin", "trap"}) fs::create_directories(root_ / d);
     // In the working directory: an interpreter and an editor of the attacker's.
     plant(root_ / "work" / "sh", "planted-sh");
@@ -38,20 +35,15 @@ class PlantedProgram : public ::testing::Test {
     // directory that holds another "sh" that must not stand in for the interpreter.
     plant(root_ / "bin" / "notepad", "editor");
     plant(root_ / "trap" / "sh", "path-sh");
-    old_dir_ = fs::current_path();
     const char* path = std::getenv("PATH");
     old_path_ = path != nullptr ? path : "";
-    fs::current_path(root_ / "work");
+    fs::current_path(root_ / "work");  // the scratch directory restores the test's own
   }
-  void TearDown() override {
-    fs::current_path(old_dir_);
-    setenv("PATH", old_path_.c_str(), 1);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { setenv("PATH", old_path_.c_str(), 1); }
   bool left(const char* marker) const { return fs::exists(root_ / "work" / marker); }
 
-  fs::path root_;
-  fs::path old_dir_;
+  ScratchDir scratch_;
+  const fs::path root_ = scratch_.path();
   std::string old_path_;
 };
 

@@ -9,7 +9,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,7 @@ using run_support::RunDir;
 using run_support::RunResult;
 
 std::string example(const char* name) {
-  std::ifstream in(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return run_support::read_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name);
 }
 
 void put_inputs(const RunDir& dir) {

@@ -73,10 +73,7 @@ bool wanted(std::string_view name, int count) {
 }
 
 std::string fixed(double v, int decimals) {
-  std::array<char, 400> buf{};
-  const auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, decimals);
-  std::string s(buf.data(), r.ptr);
+  std::string s = nasa::fixed(v, decimals);
   // A value that rounds to zero is written as zero, never "-0.0000".
   if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
   return s;
@@ -171,6 +168,18 @@ int last_line(std::string_view text) {
 const char* const kNeededThermo = "H2O, O2, H2, H, O, OH and H2O(L)";
 const char* const kNeededTransport = "H2O, O2, H2, H, O and OH";
 
+/// The first entry of the file that is the species wanted (the first serves, as in the
+/// combustion codes); a file without one fails at its last line, naming all that are needed.
+template <class Entry, class Is>
+const Entry* first_entry(const std::vector<Entry>& all, Is is, std::string_view text,
+                         const Species& want, const char* needed) {
+  for (const Entry& e : all)
+    if (is(e)) return &e;
+  throw nasa::DataError(
+      last_line(text), 1,
+      std::string("no data for ") + want.file_name + "; the species needed are " + needed);
+}
+
 }  // namespace
 
 std::string zelcor1_from_thermo(std::string_view text, std::string_view source) {
@@ -181,16 +190,9 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source) 
   const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
   for (int i = 0; i < 7; ++i) {
     const Species& want = kSpecies[i];
-    const nasa::ThermoSpecies* sp = nullptr;
-    for (const nasa::ThermoSpecies& s : all)
-      if (same_name(s.name, want.file_name)) {
-        sp = &s;  // the first record of a species serves, as in the combustion codes
-        break;
-      }
-    if (sp == nullptr)
-      throw nasa::DataError(last_line(text), 1,
-                            std::string("no data for ") + want.file_name +
-                                "; the species needed are " + kNeededThermo);
+    const nasa::ThermoSpecies* sp = first_entry(
+        all, [&](const nasa::ThermoSpecies& s) { return same_name(s.name, want.file_name); }, text,
+        want, kNeededThermo);
     if (normalized(sp->elements) != normalized(want.elements))
       throw nasa::DataError(sp->line, 25,
                             "elements of " + sp->name + ": " + elements_text(want.elements) +
@@ -267,16 +269,12 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
   const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
   for (int i = 0; i < 6; ++i) {
     const Species& want = kSpecies[i];
-    const nasa::TransportEntry* e = nullptr;
-    for (const nasa::TransportEntry& t : all)
-      if (t.partner.empty() && same_name(t.name, want.file_name)) {
-        e = &t;
-        break;
-      }
-    if (e == nullptr)
-      throw nasa::DataError(last_line(text), 1,
-                            std::string("no data for ") + want.file_name +
-                                "; the species needed are " + kNeededTransport);
+    const nasa::TransportEntry* e = first_entry(
+        all,
+        [&](const nasa::TransportEntry& t) {
+          return t.partner.empty() && same_name(t.name, want.file_name);
+        },
+        text, want, kNeededTransport);
     const Choice v = choose(*e, e->visc, "viscosity");
     const Choice c = choose(*e, e->cond, "conductivity");
     const auto r = [](const nasa::TransportRange* x) { return range(x->tlow, x->thigh); };

@@ -417,8 +417,8 @@ InputFile::InputFile(const std::string& name) {
     if (reason.starts_with(name + ": ")) reason.erase(0, name.size() + 2);
     if (reason.starts_with(name + " ")) {
       const std::string message = prefix + reason;
-      throw RunError('F', codes::kInputOpenFailed.number, Op::open, message, Place{name, 1, 1},
-                     message);
+      const codes::Code& c = codes::kInputOpenFailed;
+      throw RunError(c.kind, c.number, c.op, message, Place{name, 1, 1}, message);
     }
     throw open_failed(name, reason);
   }

@@ -193,10 +193,6 @@ bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
-std::string right_justified(const std::string& s) {
-  return s.size() >= 15 ? s : std::string(15 - s.size(), ' ') + s;
-}
-
 }  // namespace
 
 std::string e15(double value, bool& exact, Style style) {
@@ -204,13 +200,30 @@ std::string e15(double value, bool& exact, Style style) {
   for (const std::string& s : forms(decimal(value), style)) {
     if (s.size() > 15) continue;
     const std::optional<double> back = read_real(s);
-    if (back && same_bits(*back, value)) return right_justified(s);
+    if (back && same_bits(*back, value)) return right(s, 15);
   }
   exact = false;
   for (int n = 16; n >= 1; --n)
     for (const std::string& s : forms(decimal(value, n), style))
-      if (s.size() <= 15) return right_justified(s);
+      if (s.size() <= 15) return right(s, 15);
   return std::string(15, '*');  // not reached: one digit always fits
+}
+
+std::string right(std::string text, std::size_t width) {
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string left(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+std::string fixed(double value, int decimals) {
+  std::array<char, 400> buf{};  // the largest double has 309 digits before the point
+  const auto r =
+      std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::fixed, decimals);
+  return std::string(buf.data(), r.ptr);
 }
 
 std::string shortest(double value) {

@@ -2,6 +2,7 @@
 // The fixed-column fields of the NASA data forms: reading one field of a record, and writing a
 // double in 15 columns so that it reads back to the same double wherever the columns allow it.
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -65,6 +66,13 @@ enum class Style { one_point, zero_point };
 /// its letter (".1234567890123+5"). When none does (a value of more than about 13 significant
 /// digits), the value rounded to the most digits that fit, and `exact` is set false.
 std::string e15(double value, bool& exact, Style style = Style::one_point);
+
+/// The text right-justified in `width` columns, blanks before it; a wider text as it stands.
+std::string right(std::string text, std::size_t width);
+/// The text left-justified in `width` columns, blanks after it; a wider text as it stands.
+std::string left(std::string text, std::size_t width);
+/// The value in fixed point with `decimals` digits after the point: fixed(1000.0, 3) -> "1000.000".
+std::string fixed(double value, int decimals);
 
 /// The shortest text that reads back to the value ("1000", "273.15", "373.2").
 std::string shortest(double value);

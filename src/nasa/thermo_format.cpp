@@ -143,33 +143,14 @@ std::vector<ThermoSpecies> read_thermo(std::string_view text,
   return out;
 }
 
-namespace {
-
-std::string right(std::string s, std::size_t width) {
-  if (s.size() < width) s.insert(0, width - s.size(), ' ');
-  return s;
-}
-
-std::string left(std::string s, std::size_t width) {
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
-}
-
-std::string fixed3(double v) {
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 3);
-  return std::string(buf.data(), r.ptr);
-}
-
-}  // namespace
-
 std::string write_thermo(const std::vector<ThermoSpecies>& species,
                          const std::vector<std::string>& comments,
                          std::vector<InexactField>& inexact) {
   std::string out;
   for (const std::string& c : comments) out += "! " + c + "\n";
   out += "THERMO\n";
-  out += right(fixed3(200.0), 10) + right(fixed3(1000.0), 10) + right(fixed3(6000.0), 10) + "\n";
+  out +=
+      right(fixed(200.0, 3), 10) + right(fixed(1000.0, 3), 10) + right(fixed(6000.0, 3), 10) + "\n";
   for (const ThermoSpecies& sp : species) {
     std::string r1 = left(sp.name, 18) + left(sp.date, 6);
     for (std::size_t e = 0; e < 4; ++e)
@@ -177,7 +158,8 @@ std::string write_thermo(const std::vector<ThermoSpecies>& species,
                 ? left(sp.elements[e].first, 2) + right(std::to_string(sp.elements[e].second), 3)
                 : std::string(5, ' ');
     r1 += sp.phase;
-    r1 += right(fixed3(sp.tlow), 10) + right(fixed3(sp.thigh), 10) + right(fixed3(sp.tcommon), 8);
+    r1 += right(fixed(sp.tlow, 3), 10) + right(fixed(sp.thigh, 3), 10) +
+          right(fixed(sp.tcommon, 3), 8);
     out += left(r1, 79) + "1\n";
     std::string rec;
     int number = 2;

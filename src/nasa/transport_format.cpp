@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cctype>
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -94,26 +93,6 @@ std::vector<TransportEntry> read_transport(std::string_view text,
   return out;
 }
 
-namespace {
-
-std::string right(std::string s, std::size_t width) {
-  if (s.size() < width) s.insert(0, width - s.size(), ' ');
-  return s;
-}
-
-std::string left(std::string s, std::size_t width) {
-  if (s.size() < width) s.resize(width, ' ');
-  return s;
-}
-
-std::string fixed1(double v) {
-  std::array<char, 64> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, 1);
-  return std::string(buf.data(), r.ptr);
-}
-
-}  // namespace
-
 std::string write_transport(const std::vector<TransportEntry>& entries,
                             const std::vector<std::string>& comments,
                             std::vector<InexactField>& inexact) {
@@ -128,8 +107,8 @@ std::string write_transport(const std::vector<TransportEntry>& entries,
       const std::vector<TransportRange>& ranges = p == 0 ? e.visc : e.cond;
       for (std::size_t r = 0; r < ranges.size(); ++r) {
         std::string rec = std::string(" ") + (p == 0 ? 'V' : 'C') +
-                          left(right(fixed1(ranges[r].tlow), 7), 9) +
-                          left(right(fixed1(ranges[r].thigh), 7), 9);
+                          left(right(fixed(ranges[r].tlow, 1), 7), 9) +
+                          left(right(fixed(ranges[r].thigh, 1), 7), 9);
         for (int c = 0; c < 4; ++c) {
           bool exact = true;
           const double v = ranges[r].c[static_cast<std::size_t>(c)];

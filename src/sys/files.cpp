@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "codes.h"
 #include "run_error.h"
 #include "sys/file_flags.h"
 
@@ -21,10 +22,6 @@
 namespace sys {
 
 namespace {
-
-constexpr int kInputOpenFailed = 6416;
-constexpr int kInputReadFailed = 6500;
-constexpr int kReportOpenFailed = 6401;
 
 // The files that a run reads; a report is never one of them.
 constexpr const char* kInputNames[] = {"dados.dat", "zelcor1.dat", "zelcor2.dat"};
@@ -140,20 +137,17 @@ const char* kind_of(const struct stat& st) {
 }
 
 [[noreturn]] void input_not_a_file(const std::string& name, const char* what) {
-  throw RunError('F', kInputReadFailed, Op::read,
-                 "the file cannot be read: " + name + " is " + what + ", not a file");
+  throw codes::error(codes::kCannotRead, ": " + name + " is " + what + ", not a file");
 }
 
 [[noreturn]] void input_open_failed(const std::string& name, int err) {
   if (in_use(system_error()))
-    throw RunError('F', kInputOpenFailed, Op::open,
-                   "the file cannot be opened: " + name + " is in use by another program");
-  throw RunError('F', kInputOpenFailed, Op::open,
-                 "the file cannot be opened: " + failure_reason(err));
+    throw codes::error(codes::kInputOpenFailed, ": " + name + " is in use by another program");
+  throw codes::error(codes::kInputOpenFailed, ": " + failure_reason(err));
 }
 
 [[noreturn]] void report_open_failed(const std::string& name, const std::string& reason) {
-  throw RunError('F', kReportOpenFailed, Op::open, name + ": " + reason);
+  throw codes::error_saying(codes::kReportOpenFailed, name + ": " + reason);
 }
 
 }  // namespace
@@ -205,9 +199,8 @@ OpenedInput open_input(const std::string& name, bool create) {
 #ifndef _WIN32
       struct stat st {};
       if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        throw RunError(
-            'F', kInputOpenFailed, Op::open,
-            "the file cannot be opened: " + name + " is a symbolic link to a missing file");
+        throw codes::error(codes::kInputOpenFailed,
+                           ": " + name + " is a symbolic link to a missing file");
 #endif
       // Made by someone else in between: opened as it is now.
       fd = ::open(name.c_str(), O_RDONLY | kNoBlock | sys::kFileFlags);

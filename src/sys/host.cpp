@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "codes.h"
 #include "run_error.h"
 #include "sys/host_platform.h"
 
@@ -49,16 +50,16 @@ int host(void (*program)(), bool hold_directory) {
     } catch (const std::bad_alloc&) {
       // Memory that the run could not have where no step names it: the tables and the report
       // lines are storage failures of their own, with their names.
-      failure = RunError('F', 6772, Op::storage, "not enough memory to go on with the run");
+      failure = codes::error_saying(codes::kNoMemory, "not enough memory to go on with the run");
     }
   };
   try {
     std::thread run(run_program);
     run.join();
   } catch (const std::system_error& e) {
-    failure =
-        RunError('F', 6772, Op::storage,
-                 std::string("no thread could be started for the run: ") + e.code().message());
+    failure = codes::error_saying(
+        codes::kNoMemory,
+        std::string("no thread could be started for the run: ") + e.code().message());
   }
   const int status = failure ? 1 : 0;
   if (failure) show_failure(*failure);

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "codes.h"
 #include "run_error.h"
 #include "sys/host.h"
 #include "sys/host_platform.h"
@@ -51,7 +52,8 @@ DirectoryLock::DirectoryLock() : handle_(-1) {
       where = cwd;
       std::free(cwd);
     }
-    throw RunError('F', 6401, Op::open, where + ": another run is using the directory");
+    throw codes::error_saying(codes::kReportOpenFailed,
+                              where + ": another run is using the directory");
   }
   handle_ = fd;
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "codes.h"
 #include "run_error.h"
 #include "sys/host.h"
 #include "sys/host_platform.h"
@@ -104,7 +105,8 @@ DirectoryLock::DirectoryLock() : handle_(0) {
   if (mutex == nullptr) return;  // no object could be made: the run goes on
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
-    throw RunError('F', 6401, Op::open, path + ": another run is using the directory");
+    throw codes::error_saying(codes::kReportOpenFailed,
+                              path + ": another run is using the directory");
   }
   handle_ = reinterpret_cast<std::intptr_t>(mutex);
 }

@@ -5,9 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +14,8 @@
 #include "coef.h"
 #include "io/reader.h"
 #include "nasa/fields.h"
+#include "support/cli_outcome.h"
+#include "support/run_support.h"
 #include "support/scratch_dir.h"
 #include "varia.h"
 #include "zelcor.h"
@@ -25,13 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = ZELCOR_SOURCE_DIR;
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
@@ -45,16 +38,8 @@ std::string joined(const std::vector<std::string>& lines, const std::string& end
   return out;
 }
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome zelcor(std::vector<std::string_view> args) {
-  std::ostringstream out, err;
-  const int status = cli::main(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using test_support::Outcome;
+using test_support::run_options;
 
 /// Every double that a run reads from zelcor1.dat and zelcor2.dat of the working directory, as
 /// bits: massa, hform (J/kg), acoef, micoef, kcoef.
@@ -79,39 +64,39 @@ const std::string kTransport = (kSource / "examples/zelcor.tran").string();
 
 TEST(Import, TheExampleDataGiveTheBundledFilesByteForByte) {
   ScratchDir dir;
-  const Outcome thermo = zelcor({"--import-thermo", kThermo});
+  const Outcome thermo = run_options({"--import-thermo", kThermo});
   EXPECT_EQ(thermo.status, 0) << thermo.err;
   EXPECT_EQ(thermo.out + thermo.err, "");
-  const Outcome transport = zelcor({"--import-transport", kTransport});
+  const Outcome transport = run_options({"--import-transport", kTransport});
   EXPECT_EQ(transport.status, 0) << transport.err;
   EXPECT_EQ(transport.out + transport.err, "");
-  EXPECT_EQ(dir.read("zelcor1.dat"), slurp(kSource / "examples/zelcor1.dat"));
-  EXPECT_EQ(dir.read("zelcor2.dat"), slurp(kSource / "examples/zelcor2.dat"));
+  EXPECT_EQ(dir.read("zelcor1.dat"), run_support::read_file(kSource / "examples/zelcor1.dat"));
+  EXPECT_EQ(dir.read("zelcor2.dat"), run_support::read_file(kSource / "examples/zelcor2.dat"));
 }
 
 TEST(Import, ARunOnTheImportedFilesGivesTheExpectedReports) {
   ScratchDir dir;
-  ASSERT_EQ(zelcor({"--import-thermo", kThermo}).status, 0);
-  ASSERT_EQ(zelcor({"--import-transport", kTransport}).status, 0);
+  ASSERT_EQ(run_options({"--import-thermo", kThermo}).status, 0);
+  ASSERT_EQ(run_options({"--import-transport", kTransport}).status, 0);
   const fs::path reports = kSource / "tests/data/reports";
-  dir.write("dados.dat", slurp(reports / "dados.dat"));
+  dir.write("dados.dat", run_support::read_file(reports / "dados.dat"));
   reset_varia();
   work();
   reset_varia();
   for (int n = 1; n <= 8; ++n) {
     const std::string name = "saida" + std::to_string(n) + ".dat";
     SCOPED_TRACE(name);
-    EXPECT_EQ(dir.read(name), slurp(reports / "expected" / name));
+    EXPECT_EQ(dir.read(name), run_support::read_file(reports / "expected" / name));
   }
 }
 
 // 80 columns exactly, lines cut after their last character or running past column 80, LF or
 // CR LF: the same file.
 TEST(Import, LineEndsAndLineLengths) {
-  const std::string bundled1 = slurp(kSource / "examples/zelcor1.dat");
-  const std::string bundled2 = slurp(kSource / "examples/zelcor2.dat");
-  const std::vector<std::string> thermo = lines_of(slurp(kThermo));
-  const std::vector<std::string> transport = lines_of(slurp(kTransport));
+  const std::string bundled1 = run_support::read_file(kSource / "examples/zelcor1.dat");
+  const std::string bundled2 = run_support::read_file(kSource / "examples/zelcor2.dat");
+  const std::vector<std::string> thermo = lines_of(run_support::read_file(kThermo));
+  const std::vector<std::string> transport = lines_of(run_support::read_file(kTransport));
 
   std::vector<std::string> cut, longer;
   for (std::string l : thermo) {
@@ -146,15 +131,15 @@ TEST(Import, LineEndsAndLineLengths) {
 // forms; interaction fits, ranges out of order and ranges above 5000 K in the transport data.
 TEST(Import, DataAmongOtherDataGiveTheSameValues) {
   ScratchDir dir;
-  ASSERT_EQ(zelcor({"--import-thermo", kThermo}).status, 0);
-  ASSERT_EQ(zelcor({"--import-transport", kTransport}).status, 0);
+  ASSERT_EQ(run_options({"--import-thermo", kThermo}).status, 0);
+  ASSERT_EQ(run_options({"--import-transport", kTransport}).status, 0);
   const std::vector<std::uint64_t> expected = read_by_the_run();
   fs::remove("zelcor1.dat");
   fs::remove("zelcor2.dat");
   const fs::path data = kSource / "tests/data/nasa";
-  const Outcome thermo = zelcor({"--import-thermo", (data / "mixed.thermo").string()});
+  const Outcome thermo = run_options({"--import-thermo", (data / "mixed.thermo").string()});
   ASSERT_EQ(thermo.status, 0) << thermo.err;
-  const Outcome transport = zelcor({"--import-transport", (data / "mixed.tran").string()});
+  const Outcome transport = run_options({"--import-transport", (data / "mixed.tran").string()});
   ASSERT_EQ(transport.status, 0) << transport.err;
   EXPECT_EQ(read_by_the_run(), expected);
   const std::vector<std::string> one = lines_of(dir.read("zelcor1.dat"));
@@ -231,10 +216,11 @@ TEST(Import, MalformedDataAreRefusedAndNothingIsWritten) {
   for (const Malformed& c : kMalformed) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
-    std::vector<std::string> lines = lines_of(slurp(c.thermo ? kThermo : kTransport));
+    std::vector<std::string> lines =
+        lines_of(run_support::read_file(c.thermo ? kThermo : kTransport));
     c.edit(lines);
     dir.write("bad.dat", joined(lines));
-    const Outcome o = zelcor({c.thermo ? "--import-thermo" : "--import-transport", "bad.dat"});
+    const Outcome o = run_options({c.thermo ? "--import-thermo" : "--import-transport", "bad.dat"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, std::string(c.message) + "\n");
@@ -249,12 +235,12 @@ TEST(Import, AnExistingFileIsNeverOverwritten) {
   ScratchDir dir;
   dir.write("zelcor1.dat", "my own\r\n");
   dir.write("zelcor2.dat", "");
-  const Outcome thermo = zelcor({"--import-thermo", kThermo});
+  const Outcome thermo = run_options({"--import-thermo", kThermo});
   EXPECT_EQ(thermo.status, 2);
   EXPECT_EQ(thermo.err,
             "zelcor: zelcor1.dat exists already and is left as it is; nothing was written\n");
   EXPECT_EQ(dir.read("zelcor1.dat"), "my own\r\n");
-  const Outcome transport = zelcor({"--import-transport", kTransport});
+  const Outcome transport = run_options({"--import-transport", kTransport});
   EXPECT_EQ(transport.status, 2);
   EXPECT_EQ(transport.err,
             "zelcor: zelcor2.dat exists already and is left as it is; nothing was written\n");
@@ -263,14 +249,14 @@ TEST(Import, AnExistingFileIsNeverOverwritten) {
   // Not even through a link to a file that does not exist yet.
   fs::remove("zelcor1.dat");
   fs::create_symlink("elsewhere.dat", "zelcor1.dat");
-  EXPECT_EQ(zelcor({"--import-thermo", kThermo}).status, 2);
+  EXPECT_EQ(run_options({"--import-thermo", kThermo}).status, 2);
   EXPECT_FALSE(fs::exists("elsewhere.dat"));
 #endif
 }
 
 TEST(Import, AMissingDataFile) {
   ScratchDir dir;
-  const Outcome o = zelcor({"--import-thermo", "none.thermo"});
+  const Outcome o = run_options({"--import-thermo", "none.thermo"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "zelcor: none.thermo: No such file or directory\n");
   EXPECT_FALSE(fs::exists("zelcor1.dat"));
@@ -280,18 +266,18 @@ TEST(Import, AMissingDataFile) {
 void expect_round_trip(ScratchDir& dir, const std::string& warnings1 = "",
                        const std::string& warnings2 = "") {
   const std::vector<std::uint64_t> before = read_by_the_run();
-  const Outcome thermo = zelcor({"--export-thermo"});
+  const Outcome thermo = run_options({"--export-thermo"});
   EXPECT_EQ(thermo.status, 0);
   EXPECT_EQ(thermo.err, warnings1);
-  const Outcome transport = zelcor({"--export-transport"});
+  const Outcome transport = run_options({"--export-transport"});
   EXPECT_EQ(transport.status, 0);
   EXPECT_EQ(transport.err, warnings2);
   dir.write("exported.thermo", thermo.out);
   dir.write("exported.tran", transport.out);
   fs::rename("zelcor1.dat", "old1.dat");
   fs::rename("zelcor2.dat", "old2.dat");
-  ASSERT_EQ(zelcor({"--import-thermo", "exported.thermo"}).status, 0);
-  ASSERT_EQ(zelcor({"--import-transport", "exported.tran"}).status, 0);
+  ASSERT_EQ(run_options({"--import-thermo", "exported.thermo"}).status, 0);
+  ASSERT_EQ(run_options({"--import-transport", "exported.tran"}).status, 0);
   if (warnings1.empty() && warnings2.empty()) {
     EXPECT_EQ(read_by_the_run(), before);
   }
@@ -299,8 +285,8 @@ void expect_round_trip(ScratchDir& dir, const std::string& warnings1 = "",
 
 TEST(Export, TheBundledFilesRoundTrip) {
   ScratchDir dir;
-  dir.write("zelcor1.dat", slurp(kSource / "examples/zelcor1.dat"));
-  dir.write("zelcor2.dat", slurp(kSource / "examples/zelcor2.dat"));
+  dir.write("zelcor1.dat", run_support::read_file(kSource / "examples/zelcor1.dat"));
+  dir.write("zelcor2.dat", run_support::read_file(kSource / "examples/zelcor2.dat"));
   expect_round_trip(dir);
   const std::vector<std::string> thermo = lines_of(dir.read("exported.thermo"));
   EXPECT_EQ(thermo[2], "THERMO");
@@ -320,8 +306,8 @@ TEST(Export, TheBundledFilesRoundTrip) {
 
 TEST(Export, ValuesOfOtherFormsRoundTrip) {
   ScratchDir dir;
-  std::vector<std::string> one = lines_of(slurp(kSource / "examples/zelcor1.dat"));
-  std::vector<std::string> two = lines_of(slurp(kSource / "examples/zelcor2.dat"));
+  std::vector<std::string> one = lines_of(run_support::read_file(kSource / "examples/zelcor1.dat"));
+  std::vector<std::string> two = lines_of(run_support::read_file(kSource / "examples/zelcor2.dat"));
   // More digits than E15.8 holds, but not more than 15 columns: fixed point, 0P, no letter.
   one[4] = "2.6770378712";
   one[5] = "-29084.81681234";
@@ -340,8 +326,8 @@ TEST(Export, ValuesOfOtherFormsRoundTrip) {
 
 TEST(Export, WhatTheFormsCannotHoldIsSaid) {
   ScratchDir dir;
-  std::vector<std::string> one = lines_of(slurp(kSource / "examples/zelcor1.dat"));
-  std::vector<std::string> two = lines_of(slurp(kSource / "examples/zelcor2.dat"));
+  std::vector<std::string> one = lines_of(run_support::read_file(kSource / "examples/zelcor1.dat"));
+  std::vector<std::string> two = lines_of(run_support::read_file(kSource / "examples/zelcor2.dat"));
   one[2] = "18.0153";
   one[20] = "-29084.8";
   one[4] = "0.30000000000000004";
@@ -362,13 +348,13 @@ TEST(Export, WhatTheFormsCannotHoldIsSaid) {
 
 TEST(Export, WithoutTheFileNothingIsCreated) {
   ScratchDir dir;
-  const Outcome o = zelcor({"--export-thermo"});
+  const Outcome o = run_options({"--export-thermo"});
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "zelcor: zelcor1.dat: no such file in the working directory\n");
   EXPECT_FALSE(fs::exists("zelcor1.dat"));
   dir.write("zelcor2.dat", "a label\r\n");
-  const Outcome cut = zelcor({"--export-transport"});
+  const Outcome cut = run_options({"--export-transport"});
   EXPECT_EQ(cut.status, 1);
   EXPECT_EQ(cut.out, "");
   EXPECT_TRUE(cut.err.starts_with("zelcor: zelcor2.dat: F6501: READ() - ")) << cut.err;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/options.h"
+#include "support/cli_outcome.h"
+#include "support/run_support.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -20,22 +19,10 @@ const std::vector<std::string> kExampleNames = {
     "dados.dat",  "zelcor1.dat", "zelcor2.dat", "saida2.gnu", "saida3.gnu",
     "saida4.gnu", "saida5.gnu",  "saida6.gnu",  "saida7.gnu", "saida8.gnu"};
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
+using test_support::Outcome;
 
 Outcome run_init() {
-  std::ostringstream out, err;
-  const std::vector<std::string_view> args = {"--init"};
-  const int status = cli::main(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::string bytes_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  EXPECT_TRUE(in) << file;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return test_support::run_options({"--init"});
 }
 
 std::vector<std::string> names_in(const fs::path& dir) {
@@ -57,7 +44,8 @@ TEST(Init, WritesTheExamplesAsTheyAreInTheSourceTree) {
   for (const std::string& name : kExampleNames) {
     SCOPED_TRACE(name);
     // CR LF in the inputs, UTF-8 in the plot scripts: the same bytes, no line-end translation.
-    EXPECT_EQ(dir.read(name), bytes_of(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name));
+    EXPECT_EQ(dir.read(name),
+              run_support::read_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name));
   }
 }
 

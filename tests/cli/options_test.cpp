@@ -2,32 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/cli_outcome.h"
+
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(std::vector<std::string_view> args) {
-  std::ostringstream out, err;
-  const int status = cli::main(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using test_support::Outcome;
+using test_support::run_options;
 
 TEST(Options, HelpAndVersionGoToStandardOutput) {
-  const Outcome help = run({"--help"});
+  const Outcome help = run_options({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: zelcor [OPTION]\n")) << help.out;
   EXPECT_NE(help.out.find("  --version"), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
 
-  const Outcome version = run({"--version"});
+  const Outcome version = run_options({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "zelcor " + std::string(cli::version()) + "\n");
   EXPECT_EQ(version.err, "");
@@ -46,7 +39,7 @@ TEST(Options, UsageErrorsEndWithStatusTwo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);
-    const Outcome o = run(c.args);
+    const Outcome o = run_options(c.args);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, std::string(c.first_line) +

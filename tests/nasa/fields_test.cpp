@@ -135,4 +135,20 @@ TEST(Fields, ShortestAndPrintable) {
             "a b c");
 }
 
+// The columns of the temperatures: padded on their side, a wider text never cut; a fixed-point
+// value as long as the largest double is written whole.
+TEST(Fields, JustifiedAndFixedPoint) {
+  EXPECT_EQ(nasa::right("1000.000", 10), "  1000.000");
+  EXPECT_EQ(nasa::left("H2O", 6), "H2O   ");
+  EXPECT_EQ(nasa::right("12345", 3), "12345");
+  EXPECT_EQ(nasa::left("12345", 3), "12345");
+  EXPECT_EQ(nasa::fixed(273.15, 3), "273.150");
+  EXPECT_EQ(nasa::fixed(373.25, 1), "373.2");  // an exact tie: to even
+  const std::string largest = nasa::fixed(0x1.fffffffffffffp+1023, 3);
+  EXPECT_EQ(largest.size(), 313u);
+  EXPECT_TRUE(largest.starts_with("17976931348623157")) << largest;
+  EXPECT_TRUE(largest.ends_with(".000")) << largest;
+  EXPECT_EQ(nasa::fixed(-0x1.fffffffffffffp+1023, 0).size(), 310u);
+}
+
 }  // namespace

@@ -1,9 +1,8 @@
 #include "support/process_win.h"
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "support/run_support.h"
 #include "sys/win32.h"
 
 namespace test_support {
@@ -36,13 +35,6 @@ HANDLE inheritable_file(const fs::path& path, bool write) {
                          write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string());
   return h;
-}
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace
@@ -91,8 +83,8 @@ Finished run_hidden(const fs::path& program, const std::string& command_line,
   finished.exit_code = code;
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  finished.out = slurp(out_file);
-  finished.err = slurp(err_file);
+  finished.out = run_support::read_file(out_file);
+  finished.err = run_support::read_file(err_file);
   fs::remove(out_file);
   fs::remove(err_file);
   return finished;

@@ -70,6 +70,14 @@ bool RunDir::exists(const std::string& name) const {
   return fs::exists(path(name));
 }
 
+std::string RunDir::reports() const {
+  std::string present;
+  for (int n = 1; n <= 8; ++n)
+    if (fs::is_regular_file(fs::symlink_status(path("saida" + std::to_string(n) + ".dat"))))
+      present += std::to_string(n);
+  return present;
+}
+
 std::vector<std::string> RunDir::files() const {
   std::vector<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(path()))

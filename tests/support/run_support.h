@@ -92,6 +92,9 @@ class RunDir {
   /// The whole contents of a file of the working directory; fails the test when it is missing.
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  /// The numbers of the reports that are regular files (not links), e.g. "12" for saida1.dat and
+  /// saida2.dat.
+  std::string reports() const;
   /// Every file name in the working directory, sorted.
   std::vector<std::string> files() const;
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
 #include "sys/command_runner.h"
 #include "sys/files.h"
 #include "sys/win32.h"
@@ -46,26 +47,18 @@ std::string replace_root(std::string text, const fs::path& root) {
 
 class CommandRunnerWin : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("zelcor_runner_" + std::to_string(GetCurrentProcessId()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    old_ = fs::current_path();
-    use_case(0);
-  }
+  void SetUp() override { use_case(0); }
+  // The held files are let go before the scratch directory removes them.
   void TearDown() override {
     unlock();
-    fs::current_path(old_);
     for (const char* name : {"ZELCOR_RECORD_TO", "ZELCOR_RECORD_STATUS", "ZELCOR_RECORD_DELAY_MS"})
       SetEnvironmentVariableA(name, nullptr);
-    fs::remove_all(root_);
   }
 
   // A fresh layout for one case: sys, path1, path2, shell and the working directory work.
   void use_case(int n) {
     unlock();
-    fs::current_path(old_);
+    fs::current_path(root_);
     dir_ = root_ / ("case" + std::to_string(n));
     for (const char* name : {"sys", "path1", "path2", "shell", "work", "prog"})
       fs::create_directories(dir_ / name);
@@ -121,7 +114,9 @@ class CommandRunnerWin : public ::testing::Test {
     return all;
   }
 
-  fs::path root_, old_, dir_;
+  ScratchDir scratch_;
+  const fs::path root_ = scratch_.path();
+  fs::path dir_;
   std::string prog_;  // PATH with prog alone
   std::vector<HANDLE> locked_;
 };

@@ -9,6 +9,7 @@
 
 #include "run_error.h"
 #include "support/process_win.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,8 +33,8 @@ constexpr Ending kEndings[] = {
 // clang-format on
 
 TEST(HostWin, EndsWithoutBoxOrQuestionWhereNobodySeesIt) {
-  const fs::path dir = fs::temp_directory_path() / "zelcor_host_win";
-  fs::create_directories(dir);
+  const ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   // The same bytes as on other systems: LF line ends, no text-stream CR.
   const std::string report =
       "run-time error \n" + failure_text(RunError('F', 6416, Op::open, "file not found")) + "\n";
@@ -46,7 +47,6 @@ TEST(HostWin, EndsWithoutBoxOrQuestionWhereNobodySeesIt) {
     EXPECT_EQ(f.err, e.reported ? report : "");
     EXPECT_EQ(f.out, "");
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
