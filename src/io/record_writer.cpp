@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "codes.h"
 #include "io/e_field.h"
 #include "run_error.h"
 #include "sys/file_flags.h"
@@ -21,13 +22,11 @@
 namespace io {
 namespace {
 
-// The codes of the report files' own failures and of a format that cannot be used.
-constexpr int kWriteFailed = 6402;  // cutting the file, writing a buffer, also the flush at close
-constexpr int kCloseFailed = 6403;
-constexpr int kFormatFault = 6404;
-constexpr int kDoubleForInteger = 6206;
-constexpr int kIntegerForExponent = 6207;
-constexpr int kNoMemory = 6772;
+// kWriteFailed stands for cutting the file, writing a buffer, and the flush at close too.
+using codes::kDoubleForInteger;
+using codes::kFormatFault;
+using codes::kIntegerForExponent;
+using codes::kWriteFailed;
 
 constexpr int kMaxNumber = 32767;  // the largest count, width or column a format may give
 constexpr std::size_t kFlushAt = std::size_t{1} << 20;  // buffered bytes that go out in one write
@@ -281,26 +280,26 @@ struct RecordWriter::State {
       bigger = std::make_unique_for_overwrite<char[]>(grown);
     } catch (const std::bad_alloc&) {
       // Most often on a worker that renders lines ahead; the run ends as for the tables.
-      throw RunError(
-          'F', kNoMemory, Op::storage,
-          "not enough memory for the lines of " + (fd >= 0 ? name : std::string("a report")));
+      throw codes::error_saying(codes::kNoMemory, "not enough memory for the lines of " +
+                                                      (fd >= 0 ? name : std::string("a report")));
     }
     if (used > 0) std::memcpy(bigger.get(), buf.get(), used);
     buf = std::move(bigger);
     cap = grown;
   }
 
-  [[noreturn]] void fail(int code, Op op, const std::string& why) {
-    throw RunError('F', code, op, name + ": " + why);
+  [[noreturn]] void fail(const codes::Code& code, const std::string& why) {
+    throw codes::error_saying(code, name + ": " + why);
   }
-  [[noreturn]] void fail_errno(int code, Op op, int err) {
-    fail(code, op, sys::failure_reason(err));
+  [[noreturn]] void fail_errno(const codes::Code& code, int err) {
+    fail(code, sys::failure_reason(err));
   }
   // Drops the unfinished record and ends the run at this request.
-  [[noreturn]] void fail_request(int code, const char* why) {
+  [[noreturn]] void fail_request(const codes::Code& code, std::string_view why) {
     used = start;
-    fail(code, Op::write, why);
+    fail(code, std::string(why));
   }
+  [[noreturn]] void fail_request(const codes::Code& code) { fail_request(code, code.text); }
 
   // Writes n bytes to the file; the error number of a failed write, or 0.
   int write_out(const char* p, std::size_t n) {
@@ -325,8 +324,7 @@ struct RecordWriter::State {
   // The first write request since the open empties a regular file.
   void begin_request() {
     assert(!closed && "a write after close");
-    if (fd >= 0 && !written && regular && ::ftruncate(fd, 0) != 0)
-      fail_errno(kWriteFailed, Op::write, errno);
+    if (fd >= 0 && !written && regular && ::ftruncate(fd, 0) != 0) fail_errno(kWriteFailed, errno);
     written = true;
   }
 
@@ -348,7 +346,7 @@ struct RecordWriter::State {
     buf[used++] = '\r';
     buf[used++] = '\n';
     if (fd >= 0 && used >= kFlushAt) {
-      if (const int err = drain()) fail_errno(kWriteFailed, Op::write, err);
+      if (const int err = drain()) fail_errno(kWriteFailed, err);
     }
     start = used;
   }
@@ -382,7 +380,7 @@ void RecordWriter::write(const Format& format, std::span<const Item> items) {
   State& s = *state_;
   s.begin_request();
   const Parsed& f = format.parsed();
-  if (!f.error.empty()) s.fail(kFormatFault, Op::write, "format cannot be read: " + f.error);
+  if (!f.error.empty()) s.fail(kFormatFault, "format cannot be read: " + f.error);
   if (s.counts.size() < f.nodes.size()) s.counts.resize(f.nodes.size());
 
   const Item* item = items.data();
@@ -422,7 +420,7 @@ void RecordWriter::write(const Format& format, std::span<const Item> items) {
         break;
       }
       const double* value = std::get_if<double>(item);
-      if (value == nullptr) s.fail_request(kIntegerForExponent, "an integer for an exponent field");
+      if (value == nullptr) s.fail_request(kIntegerForExponent);
       render_e_into(s.columns(col, static_cast<std::size_t>(node.a)), *value, node.a, node.b,
                     scale);
       ++item;
@@ -435,7 +433,7 @@ void RecordWriter::write(const Format& format, std::span<const Item> items) {
         break;
       }
       const std::int32_t* value = std::get_if<std::int32_t>(item);
-      if (value == nullptr) s.fail_request(kDoubleForInteger, "a double for an integer field");
+      if (value == nullptr) s.fail_request(kDoubleForInteger);
       render_i_into(s.columns(col, static_cast<std::size_t>(node.a)), *value, node.a);
       ++item;
       ++pc;
@@ -455,8 +453,7 @@ void RecordWriter::write(const Format& format, std::span<const Item> items) {
         const ERenderer render = e_renderer(field.a, field.b, scale);
         for (std::size_t r = 0; r < fields; ++r, ++item, out += w) {
           const double* value = std::get_if<double>(item);
-          if (value == nullptr)
-            s.fail_request(kIntegerForExponent, "an integer for an exponent field");
+          if (value == nullptr) s.fail_request(kIntegerForExponent);
           render(out, *value, field.a, field.b, scale);
         }
         if (fields < static_cast<std::size_t>(node.a)) walking = false;  // the items ran out
@@ -505,9 +502,8 @@ void RecordWriter::put(std::string_view records) {
     s.start = s.used;
     return;
   }
-  if (const int err = s.drain()) s.fail_errno(kWriteFailed, Op::write, err);
-  if (const int err = s.write_out(records.data(), records.size()))
-    s.fail_errno(kWriteFailed, Op::write, err);
+  if (const int err = s.drain()) s.fail_errno(kWriteFailed, err);
+  if (const int err = s.write_out(records.data(), records.size())) s.fail_errno(kWriteFailed, err);
 }
 
 void RecordWriter::close() {
@@ -518,8 +514,8 @@ void RecordWriter::close() {
   const int write_err = s.drain();
   const int close_err = ::close(s.fd) == 0 || errno == EINTR ? 0 : errno;
   s.fd = -1;
-  if (write_err != 0) s.fail_errno(kWriteFailed, Op::write, write_err);
-  if (close_err != 0) s.fail_errno(kCloseFailed, Op::close, close_err);
+  if (write_err != 0) s.fail_errno(kWriteFailed, write_err);
+  if (close_err != 0) s.fail_errno(codes::kReportCloseFailed, close_err);
 }
 
 const std::string& RecordWriter::text() const {
