@@ -1,13 +1,11 @@
 #include "zelcor.h"
 
 #include <cstdint>
-#include <iostream>
 
 #include "calculo.h"
 #include "coef.h"
 #include "dados.h"
 #include "escreve.h"
-#include "io/reader.h"
 #include "sys/command_runner.h"
 #include "sys/host.h"
 #include "varia.h"
@@ -21,9 +19,6 @@ void work() {
   calculo();
   escreve();
   release_tables();
-  // What reading accepted but a user very likely did not mean (a decimal comma) is told once the
-  // work is done, so that a failure report stays the first and only text of a failed run.
-  io::report_warnings(std::cerr);
 }
 
 void zelcor() {

@@ -1,11 +1,13 @@
 #include "cli/options.h"
 
+#include <iostream>
 #include <ostream>
 #include <string>
 
 #include "cli/check.h"
 #include "cli/import_export.h"
 #include "cli/init.h"
+#include "io/reader.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -20,6 +22,13 @@ struct Option {
   std::string_view help;      // one line of --help
   int (*action)(std::string_view file, std::ostream& out, std::ostream& err);
 };
+
+// The run, then what its reading accepted but a user very likely did not mean (a decimal comma):
+// told only after a complete run, so that a failure report stays the only text of a failed one.
+void run_and_warn() {
+  zelcor();
+  io::report_warnings(std::cerr);
+}
 
 int show_help(std::string_view, std::ostream& out, std::ostream&);
 int show_version(std::string_view, std::ostream& out, std::ostream&);
@@ -81,7 +90,7 @@ int show_version(std::string_view, std::ostream& out, std::ostream&) {
 std::string_view version() { return ZELCOR_VERSION; }
 
 int main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return sys::run_host_in_working_directory(zelcor);
+  if (args.empty()) return sys::run_host_in_working_directory(run_and_warn);
   const std::string_view arg = args[0];
   for (const Option& o : kOptions) {
     if (arg != o.name) continue;
