@@ -2,13 +2,13 @@
 // and the whole of coef on the example coefficient files.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench_folder.h"
 #include "coef.h"
 #include "io/reader.h"
 #include "varia.h"
@@ -19,26 +19,16 @@ namespace {
 
 constexpr int kRecords = 200000;
 
+// A scratch folder with the example coefficient files and big.dat of kRecords records.
 class ReaderFolder {
  public:
   ReaderFolder() {
-    dir_ = fs::temp_directory_path() / ("zelcor_reader_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, dir_ / name,
-                    fs::copy_options::overwrite_existing);
-    std::ofstream big(dir_ / "big.dat", std::ios::binary);
+    std::ofstream big(folder_.path() / "big.dat", std::ios::binary);
     for (int n = 0; n < kRecords; ++n) big << "-2.988589380E+04   " << n << "\r\n";
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  ~ReaderFolder() {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
 
  private:
-  fs::path dir_, old_;
+  bench::BenchFolder folder_{"zelcor_reader_bench_"};
 };
 
 void BM_ReadRealPerRecord(benchmark::State& state) {

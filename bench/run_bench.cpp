@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "varia.h"
 #include "zelcor.h"
 
@@ -25,22 +26,11 @@ constexpr int kPoints = 1000000;
 class RunFolder {
  public:
   RunFolder() {
-    dir_ = fs::temp_directory_path() / ("zelcor_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, dir_ / name,
-                    fs::copy_options::overwrite_existing);
-    std::ofstream(dir_ / "dados.dat") << kPoints << "\r\n300.0\r\n3000.0\r\n";
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  ~RunFolder() {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    std::ofstream(folder_.path() / "dados.dat") << kPoints << "\r\n300.0\r\n3000.0\r\n";
   }
 
  private:
-  fs::path dir_, old_;
+  bench::BenchFolder folder_{"zelcor_bench_"};
 };
 
 void whole_run() {
