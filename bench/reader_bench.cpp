@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "bench_folder.h"
@@ -19,16 +19,16 @@ namespace {
 
 constexpr int kRecords = 200000;
 
-// A scratch folder with the example coefficient files and big.dat of kRecords records.
-class ReaderFolder {
- public:
-  ReaderFolder() {
-    std::ofstream big(folder_.path() / "big.dat", std::ios::binary);
-    for (int n = 0; n < kRecords; ++n) big << "-2.988589380E+04   " << n << "\r\n";
-  }
+// kRecords records of one real and one integer each.
+std::string records() {
+  std::ostringstream text;
+  for (int n = 0; n < kRecords; ++n) text << "-2.988589380E+04   " << n << "\r\n";
+  return text.str();
+}
 
- private:
-  bench::BenchFolder folder_{"zelcor_reader_bench_"};
+// A scratch folder with the example coefficient files and big.dat of kRecords records.
+struct ReaderFolder : bench::BenchFolder {
+  ReaderFolder() : BenchFolder("zelcor_reader_bench_", "big.dat", records()) {}
 };
 
 void BM_ReadRealPerRecord(benchmark::State& state) {

@@ -23,14 +23,10 @@ namespace {
 constexpr int kPoints = 1000000;
 
 // A scratch folder with the example coefficient files and a dados.dat for kPoints points.
-class RunFolder {
- public:
-  RunFolder() {
-    std::ofstream(folder_.path() / "dados.dat") << kPoints << "\r\n300.0\r\n3000.0\r\n";
-  }
-
- private:
-  bench::BenchFolder folder_{"zelcor_bench_"};
+struct RunFolder : bench::BenchFolder {
+  RunFolder()
+      : BenchFolder("zelcor_bench_", "dados.dat",
+                    std::to_string(kPoints) + "\r\n300.0\r\n3000.0\r\n") {}
 };
 
 void whole_run() {
