@@ -2,13 +2,13 @@
 // and the whole of coef on the example coefficient files.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "bench_folder.h"
 #include "coef.h"
 #include "io/reader.h"
 #include "varia.h"
@@ -19,26 +19,16 @@ namespace {
 
 constexpr int kRecords = 200000;
 
-class ReaderFolder {
- public:
-  ReaderFolder() {
-    dir_ = fs::temp_directory_path() / ("zelcor_reader_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, dir_ / name,
-                    fs::copy_options::overwrite_existing);
-    std::ofstream big(dir_ / "big.dat", std::ios::binary);
-    for (int n = 0; n < kRecords; ++n) big << "-2.988589380E+04   " << n << "\r\n";
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  ~ReaderFolder() {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+// kRecords records of one real and one integer each.
+std::string records() {
+  std::ostringstream text;
+  for (int n = 0; n < kRecords; ++n) text << "-2.988589380E+04   " << n << "\r\n";
+  return text.str();
+}
 
- private:
-  fs::path dir_, old_;
+// A scratch folder with the example coefficient files and big.dat of kRecords records.
+struct ReaderFolder : bench::BenchFolder {
+  ReaderFolder() : BenchFolder("zelcor_reader_bench_", "big.dat", records()) {}
 };
 
 void BM_ReadRealPerRecord(benchmark::State& state) {

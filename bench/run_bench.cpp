@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "varia.h"
 #include "zelcor.h"
 
@@ -22,25 +23,10 @@ namespace {
 constexpr int kPoints = 1000000;
 
 // A scratch folder with the example coefficient files and a dados.dat for kPoints points.
-class RunFolder {
- public:
-  RunFolder() {
-    dir_ = fs::temp_directory_path() / ("zelcor_bench_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, dir_ / name,
-                    fs::copy_options::overwrite_existing);
-    std::ofstream(dir_ / "dados.dat") << kPoints << "\r\n300.0\r\n3000.0\r\n";
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  ~RunFolder() {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
-
- private:
-  fs::path dir_, old_;
+struct RunFolder : bench::BenchFolder {
+  RunFolder()
+      : BenchFolder("zelcor_bench_", "dados.dat",
+                    std::to_string(kPoints) + "\r\n300.0\r\n3000.0\r\n") {}
 };
 
 void whole_run() {

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "checked.h"
 #include "run_error.h"
+#include "support/expect_run_error.h"
+#include "support/published_coefficients.h"
 #include "sys/blocks.h"
 #include "varia.h"
 
@@ -252,33 +255,38 @@ TEST_F(Calculo, LiquidWaterLosesItsEnthalpyAbove600K) {
 }
 
 // H2O vapour, both sets as published (set 1 from 1000 K up), index 0 unused.
-// clang-format off
-const double kH2O[3][8] = {
-    {},
-    {0.0, 2.677037870E+00, 2.973183290E-03, -7.737696900E-07, 9.443366890E-11, -4.269009590E-15,
-     -2.988589380E+04, 6.882555710E+00},
-    {0.0, 4.198640560E+00, -2.036434100E-03, 6.520402110E-06, -5.487970620E-09, 1.771978170E-12,
-     -3.029372670E+04, -8.490322080E-01}};
-const double kH2OVisc[3][5] = {{},
-    {0.0, 0.58988538E+00, -0.53769814E+03, 0.54263513E+05, 0.23386375E+01},
-    {0.0, 0.50019557E+00, -0.69712796E+03, 0.88163892E+05, 0.30836508E+01}};
-const double kH2OCond[3][5] = {{},
-    {0.0, 0.39367933E+00, -0.22524226E+04, 0.61217458E+06, 0.58011317E+01},
-    {0.0, 0.10966389E+01, -0.55513429E+03, 0.10623408E+06, -0.24664550E+00}};
-// clang-format on
+struct H2OFits {
+  double thermo[3][8] = {};
+  double visc[3][5] = {};
+  double cond[3][5] = {};
+};
+H2OFits published_h2o() {
+  const test_support::Published p = test_support::read_published();
+  H2OFits fits;
+  for (int f = 1; f <= 2; ++f) {
+    const std::string set = " H2O " + std::to_string(f);
+    for (int n = 1; n <= 7; ++n) fits.thermo[f][n] = p.fit.at("thermo" + set).at(n - 1);
+    for (int n = 1; n <= 4; ++n) {
+      fits.visc[f][n] = p.fit.at("visc" + set).at(n - 1);
+      fits.cond[f][n] = p.fit.at("cond" + set).at(n - 1);
+    }
+  }
+  return fits;
+}
 
 // Full sets on a fine grid: every value is the defined order to the last bit. The fixture is
 // shown to tell that order from the ones a rewrite would bring (terms in ascending powers,
 // powers as products, the gas constant formed first), which give other bits somewhere.
 TEST_F(Calculo, FullSetsFollowTheDefinedOrderToTheLastBit) {
+  const H2OFits h2o = published_h2o();
   grid(193, 200.0, 6000.0);
   for (int f = 1; f <= 2; ++f) {
     for (int n = 1; n <= 7; ++n)
-      for (int i = 1; i <= 7; ++i) acoef(i, n, f) = kH2O[f][n];
+      for (int i = 1; i <= 7; ++i) acoef(i, n, f) = h2o.thermo[f][n];
     for (int n = 1; n <= 4; ++n) {
       for (int i = 1; i <= 6; ++i) {
-        micoef(i, n, f) = kH2OVisc[f][n];
-        kcoef(i, n, f) = kH2OCond[f][n];
+        micoef(i, n, f) = h2o.visc[f][n];
+        kcoef(i, n, f) = h2o.cond[f][n];
       }
     }
   }
@@ -289,7 +297,7 @@ TEST_F(Calculo, FullSetsFollowTheDefinedOrderToTheLastBit) {
   for (std::int32_t p = 1; p <= npontos; ++p) {
     const double t = temp(p);
     const int f = t >= 1000.0 ? 1 : 2;
-    const double* a = kH2O[f];
+    const double* a = h2o.thermo[f];
     for (int i = 1; i <= 7; ++i) {
       SCOPED_TRACE("species " + std::to_string(i) + " at " + std::to_string(t));
       const double ecp = per_kg(defined_cp(a, t), i);
@@ -311,9 +319,9 @@ TEST_F(Calculo, FullSetsFollowTheDefinedOrderToTheLastBit) {
       SCOPED_TRACE("gas " + std::to_string(i) + " at " + std::to_string(t));
       const double c = per_kg(defined_cp(a, t), i);
       EXPECT_EQ(gama(i, p), c / (c - 8314.51 / kMassa[i - 1]));
-      EXPECT_EQ(k(i, p), std::exp(defined_e(kH2OCond[f], t)) * 1.0e-4);
-      EXPECT_EQ(mi(i, p), std::exp(defined_e(kH2OVisc[f], t)) * 1.0e-7);
-      const double* v = kH2OVisc[f];
+      EXPECT_EQ(k(i, p), std::exp(defined_e(h2o.cond[f], t)) * 1.0e-4);
+      EXPECT_EQ(mi(i, p), std::exp(defined_e(h2o.visc[f], t)) * 1.0e-7);
+      const double* v = h2o.visc[f];
       const double natural = v[1] * std::log(t) + v[2] / t + v[3] / std::pow(t, 2.0) + v[4];
       transport_order_differs |= std::exp(natural) * 1.0e-7 != mi(i, p);
     }
@@ -370,10 +378,11 @@ TEST_F(Calculo, FallingGridTakesEachSetByItsOwnTemperature) {
 }
 
 TEST_F(Calculo, EqualTemperaturesGiveEqualPoints) {
+  const H2OFits h2o = published_h2o();
   grid(3, 1234.5, 1234.5);
   for (int f = 1; f <= 2; ++f)
     for (int n = 1; n <= 7; ++n)
-      for (int i = 1; i <= 7; ++i) acoef(i, n, f) = kH2O[f][n];
+      for (int i = 1; i <= 7; ++i) acoef(i, n, f) = h2o.thermo[f][n];
   calculo();
   for (std::int32_t p = 2; p <= 3; ++p) {
     EXPECT_EQ(temp(p), 1234.5);
@@ -477,13 +486,8 @@ TEST_F(Calculo, EachFaultEndsThePassWhereItHappens) {
     SCOPED_TRACE(c.what);
     reset_varia();
     c.setup();
-    std::string report = "no failure";
-    try {
-      calculo();
-    } catch (const RunError& e) {
-      report = failure_text(e);
-    }
-    EXPECT_EQ(report, c.report);
+    const std::optional<RunError> e = test_support::run_error_if_any([] { calculo(); });
+    EXPECT_EQ(e ? failure_text(*e) : "no failure", c.report);
     EXPECT_TRUE(c.stopped_there());
   }
 }
@@ -519,11 +523,8 @@ Outcome calculo_on(int threads, std::int32_t points, double first, double last) 
     }
   }
   Outcome out;
-  try {
-    calculo();
-  } catch (const RunError& e) {
-    out.report = failure_text(e);
-  }
+  if (const std::optional<RunError> e = test_support::run_error_if_any([] { calculo(); }))
+    out.report = failure_text(*e);
   for (std::int32_t p = 1; p <= points; ++p) {
     out.values.push_back(temp(p));
     for (int i = 1; i <= 7; ++i)

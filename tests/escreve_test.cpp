@@ -6,12 +6,10 @@
 #include "escreve.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,9 @@
 #include "coef.h"
 #include "dados.h"
 #include "run_error.h"
+#include "support/expect_run_error.h"
+#include "support/run_support.h"
+#include "support/scratch_dir.h"
 #include "sys/blocks.h"
 #include "varia.h"
 #include "zelcor.h"
@@ -29,43 +30,26 @@ namespace {
 
 const fs::path kFixture = fs::path(ZELCOR_SOURCE_DIR) / "tests" / "data" / "reports";
 
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void put(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using run_support::read_file;
+using run_support::write_file;
 
 // A fresh working directory holding the fixture's inputs, for the length of one test.
 class Reports : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zelcor_escreve_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     for (const char* name : {"dados.dat", "zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(kFixture / name, dir_ / name);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+      fs::copy_file(kFixture / name, scratch_.path() / name);
     reset_varia();
   }
   void TearDown() override {
     reset_varia();
     sys::set_worker_threads(0);
-    fs::current_path(old_);
-    fs::remove_all(dir_);
   }
   void run() { work(); }
   static int lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   }
-  fs::path dir_, old_;
+  ScratchDir scratch_;
 };
 
 TEST_F(Reports, EveryReportMatchesByteForByte) {
@@ -73,14 +57,14 @@ TEST_F(Reports, EveryReportMatchesByteForByte) {
   for (int n = 1; n <= 8; ++n) {
     const std::string name = "saida" + std::to_string(n) + ".dat";
     SCOPED_TRACE(name);
-    EXPECT_EQ(slurp(name), slurp(kFixture / "expected" / name));
+    EXPECT_EQ(read_file(name), read_file(kFixture / "expected" / name));
   }
-  EXPECT_EQ(lines(slurp("saida1.dat")), 84 + 7 * 3);
+  EXPECT_EQ(lines(read_file("saida1.dat")), 84 + 7 * 3);
 }
 
 TEST_F(Reports, SummaryBytesAndColumns) {
   run();
-  const std::string text = slurp("saida1.dat");
+  const std::string text = read_file("saida1.dat");
   // The accented letters are single Windows-1252 bytes.
   EXPECT_NE(text.find("      3 = N\xFAmero de pontos a calcular\r\n"), std::string::npos);
   EXPECT_NE(text.find("  8.0000E+02 = Temperatura do in\xED"
@@ -102,14 +86,14 @@ TEST_F(Reports, SummaryBytesAndColumns) {
 TEST_F(Reports, NoPointsGiveHeadingsOnlyAndLeaveTableReportsAlone) {
   for (const char* count : {"0", "-5"}) {
     SCOPED_TRACE(count);
-    put("dados.dat", std::string(count) + "\r\n300.0\r\n3000.0\r\n");
-    put("saida2.dat", "an old table report\r\n");
+    write_file("dados.dat", std::string(count) + "\r\n300.0\r\n3000.0\r\n");
+    write_file("saida2.dat", "an old table report\r\n");
     fs::remove("saida3.dat");
     run();
-    const std::string text = slurp("saida1.dat");
+    const std::string text = read_file("saida1.dat");
     EXPECT_EQ(lines(text), 84);
     EXPECT_NE(text.find("     " + std::string(count) + " = N\xFAmero"), std::string::npos);
-    EXPECT_EQ(slurp("saida2.dat"), "an old table report\r\n");  // opened and closed, no line
+    EXPECT_EQ(read_file("saida2.dat"), "an old table report\r\n");  // opened and closed, no line
     EXPECT_TRUE(fs::exists("saida3.dat"));
     EXPECT_EQ(fs::file_size("saida3.dat"), 0u);
     reset_varia();
@@ -118,19 +102,19 @@ TEST_F(Reports, NoPointsGiveHeadingsOnlyAndLeaveTableReportsAlone) {
 
 TEST_F(Reports, LongerOldReportsHoldExactlyTheNewLines) {
   const std::string old(100000, 'x');
-  for (int n = 1; n <= 8; ++n) put("saida" + std::to_string(n) + ".dat", old);
+  for (int n = 1; n <= 8; ++n) write_file("saida" + std::to_string(n) + ".dat", old);
   run();
   for (int n = 1; n <= 8; ++n) {
     const std::string name = "saida" + std::to_string(n) + ".dat";
     SCOPED_TRACE(name);
-    EXPECT_EQ(slurp(name), slurp(kFixture / "expected" / name));
+    EXPECT_EQ(read_file(name), read_file(kFixture / "expected" / name));
   }
 }
 
 TEST_F(Reports, MolarConversionsInTheirOrder) {
   // One point, H2O with a mass of 2 kg/kmol: an entropy of 1000 J/(kg.K) is 2 kJ/(kmol.K), an
   // enthalpy 5.0e6 J/kg above the formation enthalpy is 10 MJ/kmol.
-  put("dados.dat", "1\r\n500.0\r\n500.0\r\n");
+  write_file("dados.dat", "1\r\n500.0\r\n500.0\r\n");
   run();
   massa(1) = 2.0;
   hform(1) = 1.0e6;
@@ -140,26 +124,21 @@ TEST_F(Reports, MolarConversionsInTheirOrder) {
   h(1, 1) = 6.0e6;
   s(1, 1) = 1000.0;
   escreve();
-  EXPECT_EQ(slurp("saida2.dat").substr(0, 26), "  5.00000E+02  1.00000E+01");
-  EXPECT_EQ(slurp("saida3.dat").substr(0, 26), "  5.00000E+02  2.00000E+00");
+  EXPECT_EQ(read_file("saida2.dat").substr(0, 26), "  5.00000E+02  1.00000E+01");
+  EXPECT_EQ(read_file("saida3.dat").substr(0, 26), "  5.00000E+02  2.00000E+00");
   // The section of saida1.dat shows the table value itself.
-  EXPECT_NE(slurp("saida1.dat").find("  5.00000E+02  6.00000E+06"), std::string::npos);
+  EXPECT_NE(read_file("saida1.dat").find("  5.00000E+02  6.00000E+06"), std::string::npos);
 }
 
 TEST_F(Reports, OverflowingMolarValueEndsTheRun) {
-  put("dados.dat", "1\r\n500.0\r\n500.0\r\n");
+  write_file("dados.dat", "1\r\n500.0\r\n500.0\r\n");
   run();
   npontos = 1;
   create_tables();
   massa(1) = 1.0e300;
   temp(1) = 500.0;
   h(1, 1) = 1.0e300;
-  try {
-    escreve();
-    FAIL() << "no failure";
-  } catch (const RunError& e) {
-    EXPECT_EQ(e.code(), 6104);
-  }
+  EXPECT_EQ(RUN_ERROR_OF(escreve()).code(), 6104);
 }
 
 // The eight reports, and the report of the run's end ("" for none), from escreve on `threads`
@@ -172,20 +151,17 @@ struct Written {
 Written escreve_on(int threads, std::int32_t points, std::int32_t bad) {
   reset_varia();
   sys::set_worker_threads(threads);
-  put("dados.dat", std::to_string(points) + "\r\n300.0\r\n3000.0\r\n");
-  for (int n = 1; n <= 8; ++n) put("saida" + std::to_string(n) + ".dat", "old\r\n");
+  write_file("dados.dat", std::to_string(points) + "\r\n300.0\r\n3000.0\r\n");
+  for (int n = 1; n <= 8; ++n) write_file("saida" + std::to_string(n) + ".dat", "old\r\n");
   dados();
   create_tables();
   coef();
   calculo();
   if (bad > 0) h(3, bad) = 1.0e308;  // times the mass of H2: an overflow in saida2.dat
   Written out;
-  try {
-    escreve();
-  } catch (const RunError& e) {
-    out.report = failure_text(e);
-  }
-  for (int n = 1; n <= 8; ++n) out.files.push_back(slurp("saida" + std::to_string(n) + ".dat"));
+  if (const std::optional<RunError> e = test_support::run_error_if_any([] { escreve(); }))
+    out.report = failure_text(*e);
+  for (int n = 1; n <= 8; ++n) out.files.push_back(read_file("saida" + std::to_string(n) + ".dat"));
   return out;
 }
 

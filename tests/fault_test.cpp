@@ -10,10 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +27,7 @@ using run_support::RunDir;
 using run_support::RunResult;
 
 std::string example(const char* name) {
-  std::ifstream in(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return run_support::read_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name);
 }
 
 std::string dados(std::int64_t npontos, const char* tinicio, const char* tfinal) {
@@ -116,16 +111,6 @@ void expect_failure(const RunDir& dir, const RunResult& r, std::string_view head
   EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
 }
 
-// The numbers of the reports that exist as regular files, e.g. "12" for saida1.dat, saida2.dat.
-std::string reports(const RunDir& dir) {
-  std::string present;
-  for (int n = 1; n <= 8; ++n) {
-    if (fs::is_regular_file(fs::symlink_status(dir.path("saida" + std::to_string(n) + ".dat"))))
-      present += std::to_string(n);
-  }
-  return present;
-}
-
 std::string with_record(std::string text, const std::string& record, const std::string& by) {
   const std::size_t at = text.find(record);
   EXPECT_NE(at, std::string::npos) << "the example has no record " << record;
@@ -170,9 +155,19 @@ TEST(Fault, ReadingOrComputingWritesNoReport) {
     in.put(dir);
     const RunResult r = dir.run();
     expect_failure(dir, r, c.head, {c.function, c.kind});
-    EXPECT_EQ(reports(dir), "");
+    EXPECT_EQ(dir.reports(), "");
     in.expect_unchanged(dir);
   }
+}
+
+// A run of `in` in `dir` under a memory limit of `limit` bytes, standard error closed or not.
+RunResult run_in_memory(const RunDir& dir, const Inputs& in, std::uint64_t limit,
+                        bool closed = false) {
+  in.put(dir);
+  Limits limits;
+  limits.address_space = limit;
+  limits.no_standard_error = closed;
+  return dir.run(limits);
 }
 
 // A memory limit that tables of a moderate size do not fit: the storage failure, not a crash.
@@ -181,12 +176,9 @@ TEST(Fault, MemoryLimitGivesStorageFailure) {
   Inputs in;
   // 3000000 points: 168 MB for each table of seven species, 1.2 GB in all; 128 MB allowed.
   in.text["dados.dat"] = dados(3000000, "300.0", "3000.0");
-  in.put(dir);
-  Limits limits;
-  limits.address_space = 128u << 20;
-  const RunResult r = dir.run(limits);
+  const RunResult r = run_in_memory(dir, in, 128u << 20);
   expect_failure(dir, r, "F6772\n- ");
-  EXPECT_EQ(reports(dir), "");
+  EXPECT_EQ(dir.reports(), "");
   in.expect_unchanged(dir);
 }
 
@@ -217,11 +209,7 @@ TEST(Fault, EveryMemoryLimitGivesReportsOrStorageFailure) {
   // (another F6772) or "reports".
   const auto outcome = [&](std::uint64_t limit, bool closed) {
     RunDir dir;
-    in.put(dir);
-    Limits limits;
-    limits.address_space = limit;
-    limits.no_standard_error = closed;
-    const RunResult r = dir.run(limits);
+    const RunResult r = run_in_memory(dir, in, limit, closed);
     EXPECT_EQ(r.signal, 0) << limit;
     in.expect_unchanged(dir);
     EXPECT_EQ(files_with(dir, "run-time error"), std::vector<std::string>{});
@@ -288,7 +276,7 @@ TEST(Fault, ThreadsThatCannotBeStarted) {
             "run-time error \nF6772\n- no thread could be started for the run: Resource "
             "temporarily unavailable");
   EXPECT_EQ(none.commands(), std::vector<std::string>{});  // the run never began
-  EXPECT_EQ(reports(none), "");
+  EXPECT_EQ(none.reports(), "");
   in.expect_unchanged(none);
 }
 
@@ -367,7 +355,7 @@ TEST(Fault, RefusedReportEndsTheRunThere) {
     const RunResult r = dir.run(limits);
     expect_failure(dir, r, c.head);
     in.expect_unchanged(dir);
-    EXPECT_EQ(reports(dir), c.written);
+    EXPECT_EQ(dir.reports(), c.written);
     if (c.file_limit == 0) {
       EXPECT_EQ(c.device ? fs::read_symlink(dir.path(c.report)) : fs::path(),
                 c.device ? fs::path("/dev/full") : fs::path());

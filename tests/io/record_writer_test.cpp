@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_error.h"
+#include "support/expect_run_error.h"
+#include "support/run_support.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -20,6 +19,8 @@ using io::Format;
 using io::Item;
 using io::RecordWriter;
 using io::write_to_string;
+using run_support::read_file;
+using run_support::write_file;
 
 struct Case {
   const char* format;
@@ -141,14 +142,7 @@ const Fault kFaults[] = {
 TEST(RecordWriter, Faults) {
   for (const Fault& f : kFaults) {
     SCOPED_TRACE(f.format);
-    try {
-      write_items(f.format, f.items);
-      ADD_FAILURE() << "no failure";
-    } catch (const RunError& e) {
-      EXPECT_EQ(e.kind(), 'F');
-      EXPECT_EQ(e.code(), f.code);
-      EXPECT_EQ(e.op(), Op::write);
-    }
+    EXPECT_RUN_ERROR(write_items(f.format, f.items), 'F', f.code, Op::write);
   }
 }
 
@@ -164,55 +158,38 @@ class ReportFile : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = scratch_.path(); }
   std::string path(const char* name) const { return (dir_ / name).string(); }
-  static std::string contents(const std::string& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  static void put(const std::string& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-  }
-  static RunError failure_of(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const RunError& e) {
-      return e;
-    }
-    return RunError('-', 0, Op::storage, "no failure");
-  }
   ScratchDir scratch_;
   std::filesystem::path dir_;
 };
 
 TEST_F(ReportFile, WrittenFileHoldsExactlyTheNewRecords) {
   const std::string p = path("saida2.dat");
-  put(p, std::string(5000, 'o') + "\n");
+  write_file(p, std::string(5000, 'o') + "\n");
   RecordWriter w(p);
-  EXPECT_EQ(contents(p).size(), 5001u);  // opened without emptying
+  EXPECT_EQ(read_file(p).size(), 5001u);  // opened without emptying
   w.write(Format("(I6)"), {42});
   w.write(Format("('B')"), {});
   w.close();
-  EXPECT_EQ(contents(p), crlf("    42|B|"));
+  EXPECT_EQ(read_file(p), crlf("    42|B|"));
 }
 
 TEST_F(ReportFile, UnwrittenFileKeepsItsContentsAndAMissingOneIsCreated) {
   const std::string old = path("old.dat"), fresh = path("fresh.dat");
-  put(old, "old\r\n");
+  write_file(old, "old\r\n");
   RecordWriter(old).close();
   RecordWriter(fresh).close();
-  EXPECT_EQ(contents(old), "old\r\n");
+  EXPECT_EQ(read_file(old), "old\r\n");
   ASSERT_TRUE(std::filesystem::exists(fresh));
   EXPECT_EQ(std::filesystem::file_size(fresh), 0u);
 }
 
 TEST_F(ReportFile, RequestWithNoItemsStillCutsTheFile) {
   const std::string p = path("saida1.dat");
-  put(p, "old contents\r\n");
+  write_file(p, "old contents\r\n");
   RecordWriter w(p);
   w.write(Format("()"), {});
   w.close();
-  EXPECT_EQ(contents(p), "\r\n");
+  EXPECT_EQ(read_file(p), "\r\n");
 }
 
 TEST_F(ReportFile, LargeOutputGoesOutThroughTheBufferUnchanged) {
@@ -225,16 +202,16 @@ TEST_F(ReportFile, LargeOutputGoesOutThroughTheBufferUnchanged) {
       w->write(row, {t, -t, 1 / t, t * t, 1e-5 * t, -0.0, 8314.51 / t, 1e30 * t});
   }
   file.close();
-  EXPECT_EQ(contents(p), memory.text());
+  EXPECT_EQ(read_file(p), memory.text());
 }
 
 TEST_F(ReportFile, RecordsMadeInMemoryArePutInTheirPlace) {
   const std::string p = path("saida2.dat");
-  put(p, "old\r\n");
+  write_file(p, "old\r\n");
   RecordWriter file(p), block, whole;
   file.put(block.records());  // no records: no write request, the old contents stay
   file.close();
-  EXPECT_EQ(contents(p), "old\r\n");
+  EXPECT_EQ(read_file(p), "old\r\n");
 
   // A small block joins the buffered records; a large one goes out after them.
   RecordWriter again(p);
@@ -249,7 +226,7 @@ TEST_F(ReportFile, RecordsMadeInMemoryArePutInTheirPlace) {
     for (RecordWriter* w : {&again, &whole}) w->write(Format("('between')"), {});
   }
   again.close();
-  EXPECT_EQ(contents(p), whole.text());
+  EXPECT_EQ(read_file(p), whole.text());
   EXPECT_GT(whole.text().size(), std::size_t{1} << 20);
 }
 
@@ -263,8 +240,8 @@ TEST_F(ReportFile, TwoOpenFilesKeepTheirOwnState) {
   wa.write(f, {3});
   wb.close();
   wa.close();
-  EXPECT_EQ(contents(a), crlf(" 1| 3|"));
-  EXPECT_EQ(contents(b), crlf(" 2|"));
+  EXPECT_EQ(read_file(a), crlf(" 1| 3|"));
+  EXPECT_EQ(read_file(b), crlf(" 2|"));
 }
 
 TEST_F(ReportFile, WriterLeftWithoutCloseKeepsItsRecords) {
@@ -273,15 +250,12 @@ TEST_F(ReportFile, WriterLeftWithoutCloseKeepsItsRecords) {
     RecordWriter w(p);
     w.write(Format("('kept')"), {});
   }
-  EXPECT_EQ(contents(p), crlf("kept|"));
+  EXPECT_EQ(read_file(p), crlf("kept|"));
 }
 
 TEST_F(ReportFile, DirectoryCannotBeOpened) {
   std::filesystem::create_directory(path("saida6.dat"));
-  const RunError e = failure_of([&] { RecordWriter w(path("saida6.dat")); });
-  EXPECT_EQ(e.kind(), 'F');
-  EXPECT_EQ(e.code(), 6401);
-  EXPECT_EQ(e.op(), Op::open);
+  EXPECT_RUN_ERROR(RecordWriter w(path("saida6.dat")), 'F', 6401, Op::open);
 }
 
 TEST_F(ReportFile, FullDeviceFailsAtTheCloseOrAtAFullBuffer) {
@@ -292,14 +266,14 @@ TEST_F(ReportFile, FullDeviceFailsAtTheCloseOrAtAFullBuffer) {
   std::filesystem::create_symlink("/dev/full", p);
   RecordWriter small(p);
   small.write(Format("('one record')"), {});  // buffered: nothing reaches the device yet
-  const RunError at_close = failure_of([&] { small.close(); });
+  const RunError at_close = RUN_ERROR_OF(small.close());
   EXPECT_EQ(at_close.code(), 6402);
   EXPECT_EQ(at_close.op(), Op::write);
 
   RecordWriter big(p);
   const Format row("(8(1P,E13.5))");
   int rows = 0;
-  const RunError at_write = failure_of([&] {
+  const RunError at_write = test_support::run_error_of([&] {
     for (; rows < 100000; ++rows) big.write(row, {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0});
   });
   EXPECT_EQ(at_write.code(), 6402);
