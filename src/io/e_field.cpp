@@ -459,8 +459,18 @@ namespace {
 // The field of every table line, compiled on its own with its widths known, so that the blanks,
 // the digits and the exponent are stored without a loop or a test of the width.
 template <int W, int D>
+[[gnu::always_inline]] inline void table_field(char* out, double value, int w, int d, int k) {
+  static_assert(W == 13 && D == 5, "the zero below is the 1PE13.5 field's");
+  if (!render_scale_1<W, D>(out, value, W, D)) [[unlikely]] {
+    // Zero of either sign, as the general path writes it: liquid water's enthalpy above 600 K
+    // is a column of them.
+    if (value == 0.0) return static_cast<void>(std::memcpy(out, "  0.00000E+00", 13));
+    render_e_general(out, value, w, d, k);
+  }
+}
+template <int W, int D>
 void report_field(char* out, double value, int w, int d, int k) {
-  if (!render_scale_1<W, D>(out, value, W, D)) render_e_general(out, value, w, d, k);
+  table_field<W, D>(out, value, w, d, k);
 }
 
 }  // namespace
@@ -473,6 +483,10 @@ void render_e_into(char* out, double value, int w, int d, int k) {
 ERenderer e_renderer(int w, int d, int k) {
   if (k == 1 && w == 13 && d == 5) return report_field<13, 5>;
   return render_e_into;
+}
+
+void render_table_fields(char* out, const double* values, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, out += 13) table_field<13, 5>(out, values[i], 13, 5, 1);
 }
 
 std::string render_e(double value, int w, int d, int k) {

@@ -485,6 +485,41 @@ void RecordWriter::write(const Format& format, std::span<const Item> items) {
   s.end_record();
 }
 
+void RecordWriter::write_fields(const Format& format, std::span<const double> values,
+                                std::string_view first) {
+  const Parsed& f = format.parsed();
+  const Parsed::Node* group = f.error.empty() ? &f.nodes[0] : nullptr;
+  const std::size_t n = values.size();
+  const bool one_group = group != nullptr && group->kind == Kind::open && group->fields != 0 &&
+                         static_cast<std::size_t>(group->a) == n && n > 0 &&
+                         f.nodes[static_cast<std::size_t>(group->b) + 1].kind == Kind::end;
+  if (!one_group) {
+    std::vector<Item> items(values.begin(), values.end());
+    return write(format, items);
+  }
+  State& s = *state_;
+  s.begin_request();
+  const Parsed::Node& field = f.nodes[static_cast<std::size_t>(group->fields)];
+  const int scale = group->fields == 2 ? f.nodes[1].a : 0;
+  const auto w = static_cast<std::size_t>(field.a);
+  // The whole record's room first: nothing of it is placed unless all of it fits.
+  s.reserve(s.start + w * n + 2);
+  std::size_t col = 0;
+  char* out = s.columns(col, w * n);
+  std::size_t done = 0;
+  if (first.size() == w) {
+    std::memcpy(out, first.data(), w);
+    done = 1;
+  }
+  if (field.a == 13 && field.b == 5 && scale == 1) {
+    render_table_fields(out + w * done, values.data() + done, n - done);
+  } else {
+    const ERenderer render = e_renderer(field.a, field.b, scale);
+    for (std::size_t i = done; i < n; ++i) render(out + w * i, values[i], field.a, field.b, scale);
+  }
+  s.end_record();
+}
+
 void RecordWriter::cut() {
   state_->begin_request();
 }
