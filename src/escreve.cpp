@@ -96,30 +96,33 @@ struct Block {
 };
 
 // Point j of one table: the section's line, then the report's, as they are written; a fault in
-// a molar value comes after the section's line of its point.
+// a molar value comes after the section's line of its point. A table whose report lines equal
+// its section's writes only the section's: the report takes the same bytes from there.
 void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Format& row8,
                   const io::Format& row7) {
   const Table& t = pass.table;
   const auto& v = pass.molar;
   const std::size_t before = block.section.records().size();
   if (pass.liquid) {
-    block.section.write(row8,
-                        {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j), t(7, j)});
+    const double line[] = {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j), t(7, j)};
+    block.section.write_fields(row8, line);
   } else {
-    block.section.write(row7, {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)});
+    const double line[] = {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)};
+    block.section.write_fields(row7, line);
   }
-  // The same values under the same format: the same bytes, rendered once.
-  if (pass.same_lines) return block.report.put(block.section.records().substr(before));
+  if (pass.same_lines) return;
   // The molar values in species order, each formed before the line is written.
-  double m[6];
+  double m[7];
+  m[0] = temp(j);
   for (int i = 1; i <= 6; ++i) {
     try {
-      m[i - 1] = v(i, j);
+      m[i] = v(i, j);
     } catch (const RunError& fault) {
       throw checked::at_point(fault, j, temp(j), pass.property, i);
     }
   }
-  block.report.write(row7, {temp(j), m[0], m[1], m[2], m[3], m[4], m[5]});
+  // The temperature under the same format as in the section's line: its text from there.
+  block.report.write_fields(row7, m, block.section.records().substr(before, 13));
 }
 
 // One table: its section in saida1.dat and its own report, written alternately point by point.
@@ -142,7 +145,7 @@ void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& ro
         // The report's first write request begins before its molar values are formed: a fault
         // in the first of them leaves the report cut, and empty.
         if (first == 1) report.cut();
-        report.put(block.report.records());
+        report.put(pass.same_lines ? block.section.records() : block.report.records());
         block.section.clear();
         block.report.clear();
       });

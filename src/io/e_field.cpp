@@ -391,6 +391,43 @@ template <int W, int D>
   return true;
 }
 
+// 1PE13.5, the field of every table line, "  d.dddddE+xx" with the sign over the second blank:
+// its thirteen characters as two words, columns 0-7 and 5-12, stored overlapping. The first
+// word from a table by the first three digits (blank, blank, d0, point, d1, d2), the sign added
+// in its column, d3 d4 in the last two; the second word d2, then d3 d4 d5, then the exponent.
+constexpr std::array<std::uint64_t, 1000> kFirstWord = [] {
+  std::array<std::uint64_t, 1000> t{};
+  for (std::uint64_t v = 0; v < 1000; ++v)
+    t[v] = 0x2E002020u | ('0' + v / 100) << 16 | ('0' + v / 10 % 10) << 32 | ('0' + v % 10) << 40;
+  return t;
+}();
+constexpr std::array<std::uint64_t, 2 * kExponentTexts + 1> kExponentWord = [] {
+  std::array<std::uint64_t, 2 * kExponentTexts + 1> t{};
+  for (std::size_t i = 0; i < t.size(); ++i)
+    for (std::size_t c = 0; c < 4; ++c)
+      t[i] |= std::uint64_t{static_cast<unsigned char>(kExponentText[i][c])} << (32 + 8 * c);
+  return t;
+}();
+
+[[gnu::always_inline]] inline bool render_13_5(char* out, double value) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  if ((magnitude >> 52) - 1 >= 0x7fe) return false;
+  Digits dg;
+  if (!fast_digits<Far::decline>(std::bit_cast<double>(magnitude), 6, dg)) return false;
+  const int e = dg.x - 1;
+  assert(e >= -kExponentTexts && e <= kExponentTexts && "the scaled range's exponents have texts");
+  const auto v = static_cast<std::uint32_t>(dg.value);
+  const std::uint64_t head = kFirstWord[v / 1000];
+  const std::uint64_t low = kThreeDigits[v % 1000];  // d3 d4 d5
+  const std::uint64_t first = (head + (bits >> 63) * (('-' - ' ') << 8)) | low << 48;
+  const std::uint64_t last =
+      head >> 40 | low << 8 | kExponentWord[static_cast<std::size_t>(e + kExponentTexts)];
+  std::memcpy(out, &first, 8);
+  std::memcpy(out + 5, &last, 8);
+  return true;
+}
+
 }  // namespace
 
 Digits e_digits(double value, int m) {
@@ -459,8 +496,18 @@ namespace {
 // The field of every table line, compiled on its own with its widths known, so that the blanks,
 // the digits and the exponent are stored without a loop or a test of the width.
 template <int W, int D>
+[[gnu::always_inline]] inline void table_field(char* out, double value, int w, int d, int k) {
+  static_assert(W == 13 && D == 5, "the zero below is the 1PE13.5 field's");
+  if (!render_13_5(out, value)) [[unlikely]] {
+    // Zero of either sign, as the general path writes it: liquid water's enthalpy above 600 K
+    // is a column of them.
+    if (value == 0.0) return static_cast<void>(std::memcpy(out, "  0.00000E+00", 13));
+    render_e_general(out, value, w, d, k);
+  }
+}
+template <int W, int D>
 void report_field(char* out, double value, int w, int d, int k) {
-  if (!render_scale_1<W, D>(out, value, W, D)) render_e_general(out, value, w, d, k);
+  table_field<W, D>(out, value, w, d, k);
 }
 
 }  // namespace
@@ -473,6 +520,10 @@ void render_e_into(char* out, double value, int w, int d, int k) {
 ERenderer e_renderer(int w, int d, int k) {
   if (k == 1 && w == 13 && d == 5) return report_field<13, 5>;
   return render_e_into;
+}
+
+void render_table_fields(char* out, const double* values, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, out += 13) table_field<13, 5>(out, values[i], 13, 5, 1);
 }
 
 std::string render_e(double value, int w, int d, int k) {

@@ -1,6 +1,7 @@
 #pragma once
 // Rendering of one field of a record: the exponent field Ew.d and the integer field Iw.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,10 @@ void render_e_into(char* out, double value, int w, int d, int k);
 /// field of the table lines), to be called with them.
 using ERenderer = void (*)(char* out, double value, int w, int d, int k);
 ERenderer e_renderer(int w, int d, int k);
+
+/// The fields of a table line side by side: values[0..n) each as 1PE13.5, 13 n characters at out,
+/// as n calls of render_e_into would write them, in one loop with the field's widths known.
+void render_table_fields(char* out, const double* values, std::size_t n);
 
 /// value in w columns, d digits after the point, scale factor k; asterisks when it does not fit.
 /// Rendered by the function that e_renderer gives for w, d and k.

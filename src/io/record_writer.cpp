@@ -59,6 +59,9 @@ struct Format::Parsed {
   std::string error;        // why the format cannot be read; empty when it can
   int reversion = 0;        // where the walk resumes when items remain at the final ")"
   bool reversion_has_data = false;
+  // The format is nothing but one group of exponent fields, as "(8(1P,E13.5))": its repeat
+  // (0 for any other format), the field's width and digits, and the scale factor before it.
+  int row_fields = 0, row_w = 0, row_d = 0, row_k = 0;
 };
 
 namespace {
@@ -243,7 +246,16 @@ class Parser {
 }  // namespace
 
 Format::Format(std::string_view text) : parsed_(new Parsed) {
-  parsed_->error = Parser(text, *parsed_).run();
+  Parsed& f = *parsed_;
+  f.error = Parser(text, f).run();
+  if (f.error.empty() && f.nodes[0].kind == Kind::open && f.nodes[0].fields != 0 &&
+      f.nodes[static_cast<std::size_t>(f.nodes[0].b) + 1].kind == Kind::end) {
+    const Parsed::Node& field = f.nodes[static_cast<std::size_t>(f.nodes[0].fields)];
+    f.row_fields = f.nodes[0].a;
+    f.row_w = field.a;
+    f.row_d = field.b;
+    f.row_k = f.nodes[0].fields == 2 ? f.nodes[1].a : 0;
+  }
 }
 Format::Format(Format&& other) noexcept : parsed_(std::exchange(other.parsed_, nullptr)) {}
 Format& Format::operator=(Format&& other) noexcept {
@@ -483,6 +495,44 @@ void RecordWriter::write(const Format& format, std::span<const Item> items) {
     }
   }
   s.end_record();
+}
+
+void RecordWriter::write_fields(const Format& format, std::span<const double> values,
+                                std::string_view first) {
+  const Parsed& f = format.parsed();
+  const std::size_t n = values.size();
+  State& s = *state_;
+  // Any other format, or a record left unfinished by a request that failed, takes the walk.
+  if (n == 0 || static_cast<std::size_t>(f.row_fields) != n || s.used != s.start) {
+    std::vector<Item> items(values.begin(), values.end());
+    return write(format, items);
+  }
+  s.begin_request();
+  // The record is its fields side by side, then CR LF; its room is taken at once, so nothing
+  // of it is placed unless all of it fits.
+  const auto w = static_cast<std::size_t>(f.row_w);
+  const std::size_t width = w * n;
+  s.reserve(s.used + width + 2);
+  char* const out = s.buf.get() + s.used;
+  std::size_t done = 0;
+  if (first.size() == w) {
+    std::memcpy(out, first.data(), w);
+    done = 1;
+  }
+  if (f.row_w == 13 && f.row_d == 5 && f.row_k == 1) {
+    render_table_fields(out + w * done, values.data() + done, n - done);
+  } else {
+    const ERenderer render = e_renderer(f.row_w, f.row_d, f.row_k);
+    for (std::size_t i = done; i < n; ++i)
+      render(out + w * i, values[i], f.row_w, f.row_d, f.row_k);
+  }
+  out[width] = '\r';
+  out[width + 1] = '\n';
+  s.used += width + 2;
+  if (s.fd >= 0 && s.used >= kFlushAt) {
+    if (const int err = s.drain()) s.fail_errno(kWriteFailed, err);
+  }
+  s.start = s.used;
 }
 
 void RecordWriter::cut() {

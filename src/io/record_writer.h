@@ -52,6 +52,13 @@ class RecordWriter {
   void write(const Format& format, std::initializer_list<Item> items) {
     write(format, std::span<const Item>(items.begin(), items.size()));
   }
+  /// The same as write(format, items) with these doubles as its items, where the format is one
+  /// group of exponent fields repeated once for each value, as the table lines' "(8(1P,E13.5))":
+  /// the fields rendered side by side with nothing to look up for each. `first`, when given, is
+  /// the text of the first field already rendered for the same value under the same format,
+  /// copied in place of rendering it again. Any other format takes write.
+  void write_fields(const Format& format, std::span<const double> values,
+                    std::string_view first = {});
   /// What the start of a write request does to the file, ahead of the request: the first since
   /// the open cuts it. Throws RunError F6402 (write).
   void cut();
