@@ -152,6 +152,50 @@ TEST(RecordWriter, FaultKeepsTheRecordsBeforeIt) {
   EXPECT_EQ(w.text(), crlf(" 1|"));
 }
 
+// The table lines' shortcut gives the bytes of a write request with the same doubles, for the
+// formats it takes (one group of exponent fields) and for those it hands back to write: another
+// field, a scale factor other than 1, fewer or more values than the group repeats.
+TEST(RecordWriter, TableLineFieldsGiveTheBytesOfAWriteRequest) {
+  struct Line {
+    const char* format;
+    std::vector<double> values;
+  };
+  const Line lines[] = {
+      {"(8(1P,E13.5))", {300.0, -0.0, 1.0e-150, -2.5e300, 99999.95, 0.1234565, 5e-324, 1.0}},
+      {"(8(1P,E13.5))", {1000.0, 2.0}},
+      {"(7(1P,E13.5))", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0, 9.0}},
+      {"(8(1P,E13.5))", {}},
+      {"(8(E13.5))", {12345.678, -1.0e-5}},
+      {"(8(2P,E13.5))", {12345.678, -1.0e-5}},
+      {"(8(1P,E12.4))", {12345.678, -1.0e-5}},
+      {"(1X,7(1P,E13.5))", {300.0, 1.0, 2.0}},
+      {"('T=',8(1P,E13.5))", {300.0, 1.0}},
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.format);
+    const Format f(l.format);
+    std::vector<Item> items(l.values.begin(), l.values.end());
+    RecordWriter by_request;
+    by_request.write(f, items);
+    RecordWriter by_fields;
+    by_fields.write_fields(f, l.values);
+    EXPECT_EQ(by_fields.text(), by_request.text());
+    if (l.values.empty()) continue;
+    // The first field's text copied from a line already rendered for the same value.
+    RecordWriter copied;
+    copied.write_fields(f, l.values, by_request.text().substr(0, 13));
+    EXPECT_EQ(copied.text(), by_request.text());
+  }
+  // After a request that failed halfway, the next line starts as a write request would.
+  RecordWriter by_request, by_fields;
+  EXPECT_THROW(by_request.write(Format("(I2,/,'x',I2)"), {1, 2.0}), RunError);
+  EXPECT_THROW(by_fields.write(Format("(I2,/,'x',I2)"), {1, 2.0}), RunError);
+  const Format f("(8(1P,E13.5))");
+  by_request.write(f, {1.0, 2.0});
+  by_fields.write_fields(f, std::vector<double>{1.0, 2.0});
+  EXPECT_EQ(by_fields.text(), by_request.text());
+}
+
 // ---- Report files in a fresh directory ----
 
 class ReportFile : public ::testing::Test {
