@@ -344,14 +344,7 @@ constexpr std::array<std::array<char, 4>, 2 * kExponentTexts + 1> kExponentText 
 // then stored over the bytes of that word past the last digit shown, the sign or a blank before
 // the first. False for what the general path must do (zero, subnormal, not finite, too narrow,
 // a rare rounding).
-// W and D fixed at compile time (0, 0: the widths come at run time, w and d).
-template <int W, int D>
 [[gnu::always_inline]] inline bool render_scale_1(char* out, double value, int w, int d) {
-  static_assert(W == 0 || (D >= 3 && D <= 7), "four to eight digits shown");
-  if constexpr (W > 0) {
-    w = W;
-    d = D;
-  }
   assert(d >= 3 && d <= 7 && "four to eight digits shown");
   const int m = d + 1;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
@@ -367,18 +360,8 @@ template <int W, int D>
   if (e < -kExponentTexts || e > kExponentTexts) return false;
   blanks(out, w);
   char* p = out + base;
-  std::uint64_t digits;
-  if constexpr (D >= 3 && D <= 5) {
-    // Four to six digits as two table entries of three, the second padded with zeros.
-    constexpr std::uint32_t kSplit = static_cast<std::uint32_t>(kPow10[D - 2]);
-    const auto v = static_cast<std::uint32_t>(dg.value);
-    digits = kThreeDigits[v / kSplit] |
-             std::uint64_t{kThreeDigits[v % kSplit * static_cast<std::uint32_t>(kPow10[5 - D])]}
-                 << 24;
-  } else {
-    digits = eight_digits(
-        static_cast<std::uint32_t>(dg.value * kPow10[static_cast<std::size_t>(8 - m)]));
-  }
+  const std::uint64_t digits =
+      eight_digits(static_cast<std::uint32_t>(dg.value * kPow10[static_cast<std::size_t>(8 - m)]));
   // The word goes to p + 1 .. p + 8, the digits past the last shown to p + m + 1 onwards, where
   // the exponent's four characters go next: those bytes are overwritten, and with m >= 4 the
   // word ends inside the field (p + m + 5 is its end).
@@ -493,37 +476,33 @@ namespace {
 
 namespace {
 
-// The field of every table line, compiled on its own with its widths known, so that the blanks,
-// the digits and the exponent are stored without a loop or a test of the width.
-template <int W, int D>
-[[gnu::always_inline]] inline void table_field(char* out, double value, int w, int d, int k) {
-  static_assert(W == 13 && D == 5, "the zero below is the 1PE13.5 field's");
+// 1PE13.5, the field of every table line, with its widths known, so that the blanks, the digits
+// and the exponent are stored without a loop or a test of the width.
+[[gnu::always_inline]] inline void table_field(char* out, double value) {
   if (!render_13_5(out, value)) [[unlikely]] {
     // Zero of either sign, as the general path writes it: liquid water's enthalpy above 600 K
     // is a column of them.
     if (value == 0.0) return static_cast<void>(std::memcpy(out, "  0.00000E+00", 13));
-    render_e_general(out, value, w, d, k);
+    render_e_general(out, value, 13, 5, 1);
   }
 }
-template <int W, int D>
-void report_field(char* out, double value, int w, int d, int k) {
-  table_field<W, D>(out, value, w, d, k);
-}
+// The same as an ERenderer, whose w, d and k are 13, 5 and 1.
+void render_table_field(char* out, double value, int, int, int) { table_field(out, value); }
 
 }  // namespace
 
 void render_e_into(char* out, double value, int w, int d, int k) {
-  if (k == 1 && d >= 3 && d <= 7 && render_scale_1<0, 0>(out, value, w, d)) return;
+  if (k == 1 && d >= 3 && d <= 7 && render_scale_1(out, value, w, d)) return;
   render_e_general(out, value, w, d, k);
 }
 
 ERenderer e_renderer(int w, int d, int k) {
-  if (k == 1 && w == 13 && d == 5) return report_field<13, 5>;
+  if (k == 1 && w == 13 && d == 5) return render_table_field;
   return render_e_into;
 }
 
 void render_table_fields(char* out, const double* values, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i, out += 13) table_field<13, 5>(out, values[i], 13, 5, 1);
+  for (std::size_t i = 0; i < n; ++i, out += 13) table_field(out, values[i]);
 }
 
 std::string render_e(double value, int w, int d, int k) {
