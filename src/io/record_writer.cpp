@@ -508,8 +508,7 @@ void RecordWriter::write_fields(const Format& format, std::span<const double> va
     return write(format, items);
   }
   s.begin_request();
-  // The record is its fields side by side, then CR LF; its room is taken at once, so nothing
-  // of it is placed unless all of it fits.
+  // The record is its fields side by side, then CR LF; its room is taken at once.
   const auto w = static_cast<std::size_t>(f.row_w);
   const std::size_t width = w * n;
   s.reserve(s.used + width + 2);
@@ -526,13 +525,8 @@ void RecordWriter::write_fields(const Format& format, std::span<const double> va
     for (std::size_t i = done; i < n; ++i)
       render(out + w * i, values[i], f.row_w, f.row_d, f.row_k);
   }
-  out[width] = '\r';
-  out[width + 1] = '\n';
-  s.used += width + 2;
-  if (s.fd >= 0 && s.used >= kFlushAt) {
-    if (const int err = s.drain()) s.fail_errno(kWriteFailed, err);
-  }
-  s.start = s.used;
+  s.used += width;
+  s.end_record();
 }
 
 void RecordWriter::cut() {
