@@ -66,24 +66,15 @@ constexpr auto entropia = molar_value<entropia_of<Real>, entropia_of<double>>;
 constexpr auto gibbs = molar_value<gibbs_of<Real>, gibbs_of<double>>;
 constexpr auto calor = molar_value<calor_of<Real>, calor_of<double>>;
 
-double razao(int i, std::int32_t j) {
-  return gama(i, j);
-}
-double viscosidade(int i, std::int32_t j) {
-  return mi(i, j);
-}
-double condutividade(int i, std::int32_t j) {
-  return k(i, j);
-}
-
 struct Pass {
   std::string_view heading;
   const Table& table;
   bool liquid;  // the section shows H2O(l) as well
   const char* report;
+  // The report's value of species i at point j; none where it is the table's own value, so
+  // that the report's lines are the section's, byte for byte.
   double (*molar)(int i, std::int32_t j);
   const char* property;  // what the report shows, in the report of a fault
-  bool same_lines;       // the molar values are the table's: the report line is the section's
 };
 
 // The points whose lines are rendered together, ahead of their writing: about 200 KB of each file.
@@ -110,7 +101,7 @@ void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Form
     const double line[] = {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j)};
     block.section.write_fields(row7, line);
   }
-  if (pass.same_lines) return;
+  if (v == nullptr) return;
   // The molar values in species order, each formed before the line is written.
   double m[7];
   m[0] = temp(j);
@@ -145,7 +136,7 @@ void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& ro
         // The report's first write request begins before its molar values are formed: a fault
         // in the first of them leaves the report cut, and empty.
         if (first == 1) report.cut();
-        report.put(pass.same_lines ? block.section.records() : block.report.records());
+        report.put(pass.molar == nullptr ? block.section.records() : block.report.records());
         block.section.clear();
         block.report.clear();
       });
@@ -173,13 +164,13 @@ void escreve() {
   const io::Format row8("(8(1P,E13.5))");
   const io::Format row7("(7(1P,E13.5))");
   const Pass passes[] = {
-      {kEntalpia.view(), h, true, "saida2.dat", entalpia, "enthalpy", false},
-      {kEntropia.view(), s, true, "saida3.dat", entropia, "entropy", false},
-      {kGibbs.view(), g, true, "saida4.dat", gibbs, "Gibbs free energy", false},
-      {kCalor.view(), cp, true, "saida5.dat", calor, "specific heat", false},
-      {kRazao.view(), gama, false, "saida6.dat", razao, "ratio of specific heats", true},
-      {kViscosidade.view(), mi, false, "saida7.dat", viscosidade, "viscosity", true},
-      {kCondutividade.view(), k, false, "saida8.dat", condutividade, "thermal conductivity", true},
+      {kEntalpia.view(), h, true, "saida2.dat", entalpia, "enthalpy"},
+      {kEntropia.view(), s, true, "saida3.dat", entropia, "entropy"},
+      {kGibbs.view(), g, true, "saida4.dat", gibbs, "Gibbs free energy"},
+      {kCalor.view(), cp, true, "saida5.dat", calor, "specific heat"},
+      {kRazao.view(), gama, false, "saida6.dat", nullptr, "ratio of specific heats"},
+      {kViscosidade.view(), mi, false, "saida7.dat", nullptr, "viscosity"},
+      {kCondutividade.view(), k, false, "saida8.dat", nullptr, "thermal conductivity"},
   };
   // Room for the workers to render well ahead while a report is cut or written out (40 blocks,
   // about 16 MB, outlast a cut on any count of workers), and no more: the buffers are the
