@@ -318,6 +318,13 @@ bool same_bits(const std::array<double, N>& a, const std::array<double, N>& b) {
   return true;
 }
 
+/// The place in kSpecies of a species the export wrote, by the name it gave it.
+int species_index(std::string_view file_name) {
+  int i = 0;
+  while (!same_name(kSpecies[i].file_name, file_name)) ++i;
+  return i;
+}
+
 void warn_inexact(std::ostream& err, const std::string& file, int record, const std::string& what,
                   double value, const std::string& written) {
   err << file << ":" << record << ":1: warning: " << what << ", " << nasa::shortest(value)
@@ -377,8 +384,7 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err) {
        "Ranges: 200-1000 K below, 1000-6000 K above, the ranges of the program's sets."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
-    int i = 0;
-    while (!same_name(kSpecies[i].file_name, f.species)) ++i;
+    const int i = species_index(f.species);
     warn_inexact(err, "zelcor1.dat", 22 * i + (f.set == 1 ? 4 : 12) + f.number,
                  "a" + std::to_string(f.number) + " of set " + std::to_string(f.set) + " of " +
                      kSpecies[i].name,
@@ -417,8 +423,7 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err) {
        "Ranges: 300-1000 K below, 1000-5000 K above, the ranges of the program's sets."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
-    int i = 0;
-    while (!same_name(kSpecies[i].file_name, f.species)) ++i;
+    const int i = species_index(f.species);
     const nasa::TransportEntry& e = entries[static_cast<std::size_t>(i)];
     const int p = f.number > 4 ? 1 : 0;
     const std::size_t count = (p == 0 ? e.visc : e.cond).size();
