@@ -9,7 +9,6 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -82,25 +81,13 @@ std::string fixed(double v, int decimals) {
 /// The decimal of a double with at least `min_digits` significant digits and as many more as it
 /// takes to read back to the same double: d.ddd...E+xx, or 0.ddd...E+xx with `leading_zero`.
 std::string exact_e(double v, std::size_t min_digits, bool leading_zero) {
-  std::array<char, 64> buf{};
-  const auto r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific);
-  const std::string_view s(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
-  const bool negative = s.front() == '-';
-  const std::size_t e = s.find('e');
-  std::string digits;
-  for (std::size_t n = negative ? 1 : 0; n < e; ++n)
-    if (s[n] != '.') digits += s[n];
-  int exp = 0;
-  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
-  if (digits.size() < min_digits) digits.resize(min_digits, '0');
-  if (leading_zero && v != 0.0) ++exp;
-  std::string exponent = std::to_string(exp < 0 ? -exp : exp);
-  if (exponent.size() < 2) exponent.insert(0, "0");
-  const std::string sign = negative ? "-" : "";
+  nasa::Decimal d = nasa::decimal(v);
+  if (d.digits.size() < min_digits) d.digits.resize(min_digits, '0');
+  const int exp = leading_zero && v != 0.0 ? d.exp + 1 : d.exp;
+  const std::string sign = d.negative ? "-" : "";
   const std::string mantissa =
-      leading_zero ? "0." + digits : digits.substr(0, 1) + "." + digits.substr(1);
-  return sign + mantissa + "E" + (exp < 0 ? "-" : "+") + exponent;
+      leading_zero ? "0." + d.digits : d.digits.substr(0, 1) + "." + d.digits.substr(1);
+  return sign + mantissa + "E" + nasa::signed_exponent(exp, 2);
 }
 
 std::string caloric_value(double v) {
@@ -318,6 +305,13 @@ bool same_bits(const std::array<double, N>& a, const std::array<double, N>& b) {
   return true;
 }
 
+/// The place in kSpecies of a species the export wrote, by the name it gave it.
+int species_index(std::string_view file_name) {
+  int i = 0;
+  while (!same_name(kSpecies[i].file_name, file_name)) ++i;
+  return i;
+}
+
 void warn_inexact(std::ostream& err, const std::string& file, int record, const std::string& what,
                   double value, const std::string& written) {
   err << file << ":" << record << ":1: warning: " << what << ", " << nasa::shortest(value)
@@ -377,8 +371,7 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err) {
        "Ranges: 200-1000 K below, 1000-6000 K above, the ranges of the program's sets."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
-    int i = 0;
-    while (!same_name(kSpecies[i].file_name, f.species)) ++i;
+    const int i = species_index(f.species);
     warn_inexact(err, "zelcor1.dat", 22 * i + (f.set == 1 ? 4 : 12) + f.number,
                  "a" + std::to_string(f.number) + " of set " + std::to_string(f.set) + " of " +
                      kSpecies[i].name,
@@ -417,8 +410,7 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err) {
        "Ranges: 300-1000 K below, 1000-5000 K above, the ranges of the program's sets."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
-    int i = 0;
-    while (!same_name(kSpecies[i].file_name, f.species)) ++i;
+    const int i = species_index(f.species);
     const nasa::TransportEntry& e = entries[static_cast<std::size_t>(i)];
     const int p = f.number > 4 ? 1 : 0;
     const std::size_t count = (p == 0 ? e.visc : e.cond).size();

@@ -121,17 +121,7 @@ std::optional<double> read_real(std::string_view field) {
   return value;
 }
 
-namespace {
-
-/// A decimal: value = d1.d2...dn x 10^exp, sign apart.
-struct Decimal {
-  bool negative = false;
-  std::string digits;
-  int exp = 0;
-};
-
-/// The shortest decimal that reads back to the value, or the value rounded to `n` digits.
-Decimal decimal(double value, int n = 0) {
+Decimal decimal(double value, int n) {
   std::array<char, 64> buf{};
   const auto r = n > 0 ? std::to_chars(buf.data(), buf.data() + buf.size(), value,
                                        std::chars_format::scientific, n - 1)
@@ -155,6 +145,8 @@ std::string signed_exponent(int e, std::size_t min_digits) {
   if (digits.size() < min_digits) digits.insert(0, min_digits - digits.size(), '0');
   return (e < 0 ? "-" : "+") + digits;
 }
+
+namespace {
 
 /// The candidate renderings of a decimal, in the order of preference.
 std::vector<std::string> forms(const Decimal& d, Style style) {

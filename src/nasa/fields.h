@@ -67,6 +67,18 @@ enum class Style { one_point, zero_point };
 /// digits), the value rounded to the most digits that fit, and `exact` is set false.
 std::string e15(double value, bool& exact, Style style = Style::one_point);
 
+/// A decimal: value = d1.d2...dn x 10^exp, sign apart.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int exp = 0;
+};
+
+/// The shortest decimal that reads back to the value, or the value rounded to `n` digits.
+Decimal decimal(double value, int n = 0);
+/// An exponent with its sign and at least `min_digits` digits: signed_exponent(-5, 2) -> "-05".
+std::string signed_exponent(int e, std::size_t min_digits);
+
 /// The text right-justified in `width` columns, blanks before it; a wider text as it stands.
 std::string right(std::string text, std::size_t width);
 /// The text left-justified in `width` columns, blanks after it; a wider text as it stands.
