@@ -34,6 +34,13 @@ bool is_separator(char c) {
   return c == '\\' || c == '/';
 }
 
+// A path from a drive's root ("C:\dir") or a UNC path ("\\server\share"): one that does not
+// depend on the working directory.
+bool is_absolute(std::string_view path) {
+  return (path.size() >= 3 && path[1] == ':' && is_separator(path[2])) ||
+         (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1]));
+}
+
 // A drive ("C:cmd.exe") is a directory part too: that name is not looked up anywhere.
 bool has_directory_part(std::string_view name) {
   return name.find_first_of("\\/:") != std::string_view::npos;
@@ -113,11 +120,7 @@ std::vector<std::string> search_directories(const InterpreterSearch& search) {
   const auto add = [&](std::string_view directory) {
     if (directory.size() >= 2 && directory.front() == '"' && directory.back() == '"')
       directory = directory.substr(1, directory.size() - 2);
-    const bool drive_absolute =
-        directory.size() >= 3 && directory[1] == ':' && is_separator(directory[2]);
-    const bool unc =
-        directory.size() >= 2 && is_separator(directory[0]) && is_separator(directory[1]);
-    if (drive_absolute || unc) directories.emplace_back(directory);
+    if (is_absolute(directory)) directories.emplace_back(directory);
   };
   if (search.system_directory != nullptr) add(search.system_directory);
   if (search.path != nullptr) {
@@ -209,11 +212,7 @@ std::optional<std::string> find_program(const InterpreterSearch& search, const s
     }
     return std::nullopt;
   };
-  if (has_directory_part(name)) {
-    const bool absolute = (name.size() >= 3 && name[1] == ':' && is_separator(name[2])) ||
-                          (name.size() >= 2 && is_separator(name[0]) && is_separator(name[1]));
-    return absolute ? find_in(name) : std::nullopt;
-  }
+  if (has_directory_part(name)) return is_absolute(name) ? find_in(name) : std::nullopt;
   InterpreterSearch path_only = search;
   path_only.system_directory = nullptr;
   for (const std::string& directory : search_directories(path_only)) {

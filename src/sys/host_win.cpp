@@ -56,8 +56,8 @@ bool close_window(int status) {
 }  // namespace
 
 void end_of_run(int status, int m) {
-  if (m == 2 || !console()) return;
-  if (m == 1 && close_window(status)) return;
+  if (m == kClose || !console()) return;
+  if (m == kAskToClose && close_window(status)) return;
   // Open until the user closes the window (which ends the process) or presses Enter.
   std::string answer;
   std::cerr << "The window stays open; press Enter to close it." << std::flush;
