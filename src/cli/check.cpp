@@ -14,6 +14,7 @@
 #include "dados.h"
 #include "io/reader.h"
 #include "run_error.h"
+#include "species.h"
 #include "varia.h"
 
 namespace cli {
@@ -30,7 +31,6 @@ constexpr double kMassOff = 1.0e-2;        // relative to the standard molecular
 constexpr double kFormationOff = 5.0;      // K, between hform/ru and the fit's h(298.15 K)/R
 constexpr double kFactorOff = 1.0e-2;      // relative, a hform about ru times the fit's value
 
-constexpr const char* kSpecies[] = {"", "H2O", "O2", "H2", "H", "O", "OH", "H2O(l)"};
 // The standard molecular masses of the species [kg/kmol], as the data summary gives them.
 constexpr double kStandardMass[] = {0.0,     18.01528, 31.9988,  2.01588,
                                     1.00794, 15.9994,  17.00734, 18.01528};
@@ -145,7 +145,7 @@ void Checker::grid() {
 void Checker::coefficients() {
   constexpr double t = 1000.0;
   for (int i = 1; i <= 7; ++i) {
-    const std::string name = kSpecies[i];
+    const std::string name = species_name(i);
     if (relative(massa(i), kStandardMass[i]) > kMassOff)
       warn(at(&massa(i), "zelcor1.dat"), "a molecular mass of " + number(massa(i)) + " for " +
                                              name + ", far from its standard " +
@@ -210,7 +210,7 @@ void Checker::coefficients() {
       if (!(jump <= kTransportJump))
         warn(at(&c(i, 1, 1), "zelcor2.dat"),
              std::string("the ") + (viscosity ? "viscosity" : "conductivity") + " fits of " +
-                 kSpecies[i] + " jump at 1000 K: their exponents are " + approx(e[1]) +
+                 species_name(i) + " jump at 1000 K: their exponents are " + approx(e[1]) +
                  " by set 1 and " + approx(e[2]) + " by set 2 (a swapped set, a lost sign or a " +
                  "wrong digit?)");
     }
@@ -224,8 +224,8 @@ void Checker::specific_heats() {
       if (cp(i, p) > r) continue;
       const int faixa = temp(p) >= 1000.0 ? 1 : 2;
       warn(at(&acoef(i, 1, faixa), "zelcor1.dat"),
-           "cp of " + std::string(kSpecies[i]) + " is " + approx(cp(i, p)) + " J/(kg.K) at point " +
-               std::to_string(p) + ", T = " + number(temp(p)) +
+           "cp of " + std::string(species_name(i)) + " is " + approx(cp(i, p)) +
+               " J/(kg.K) at point " + std::to_string(p) + ", T = " + number(temp(p)) +
                " K, at or below its gas constant " + approx(r) +
                " J/(kg.K): cv is not positive there");
       break;
