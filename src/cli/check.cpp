@@ -13,6 +13,7 @@
 #include "coef.h"
 #include "dados.h"
 #include "io/reader.h"
+#include "nasa/fields.h"
 #include "run_error.h"
 #include "species.h"
 #include "varia.h"
@@ -47,12 +48,7 @@ int file_order(const std::string& file) {
   return 2;
 }
 
-/// The shortest text that reads back as the same double: 300, 250.5, 1e+300.
-std::string number(double x) {
-  char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, x);
-  return std::string(text, r.ptr);
-}
+using nasa::shortest;  // the shortest text that reads back: 300, 250.5, 1e+300
 
 /// Six significant digits, for values that are compared, not reproduced.
 std::string approx(double x) {
@@ -118,7 +114,7 @@ void Checker::grid() {
     warn(count, "a single point: the grid is the first temperature alone, the last has no effect");
   if (npontos > 1 && tfinal < tinicio)
     warn(at(&tfinal, "dados.dat"), "the last temperature is below the first: the grid falls from " +
-                                       number(tinicio) + " K to " + number(tfinal) + " K");
+                                       shortest(tinicio) + " K to " + shortest(tfinal) + " K");
 
   // The ranges that the data summary states. Liquid water is told only below its range: above
   // 600 K the run gives it no enthalpy on purpose, and every grid of the gases goes there.
@@ -135,10 +131,10 @@ void Checker::grid() {
                                {"liquid water", 273.0, 600.0, false},
                                {"mi and k", 300.0, 5000.0, true}};
   for (const Range& r : kRanges) {
-    const std::string range = " K, outside " + number(r.from) + " to " + number(r.to) +
+    const std::string range = " K, outside " + shortest(r.from) + " to " + shortest(r.to) +
                               " K where the fits of " + r.what + " hold";
-    if (low < r.from) warn(low_at, "the grid reaches " + number(low) + range);
-    if (r.above && high > r.to) warn(high_at, "the grid reaches " + number(high) + range);
+    if (low < r.from) warn(low_at, "the grid reaches " + shortest(low) + range);
+    if (r.above && high > r.to) warn(high_at, "the grid reaches " + shortest(high) + range);
   }
 }
 
@@ -147,9 +143,9 @@ void Checker::coefficients() {
   for (int i = 1; i <= 7; ++i) {
     const std::string name = species_name(i);
     if (relative(massa(i), kStandardMass[i]) > kMassOff)
-      warn(at(&massa(i), "zelcor1.dat"), "a molecular mass of " + number(massa(i)) + " for " +
+      warn(at(&massa(i), "zelcor1.dat"), "a molecular mass of " + shortest(massa(i)) + " for " +
                                              name + ", far from its standard " +
-                                             number(kStandardMass[i]) + " kg/kmol");
+                                             shortest(kStandardMass[i]) + " kg/kmol");
 
     // The two sets at the temperature where they meet, in the fit's own dimensionless terms.
     double cp_r[3], h_rt[3], s_r[3];
@@ -225,7 +221,7 @@ void Checker::specific_heats() {
       const int faixa = temp(p) >= 1000.0 ? 1 : 2;
       warn(at(&acoef(i, 1, faixa), "zelcor1.dat"),
            "cp of " + std::string(species_name(i)) + " is " + approx(cp(i, p)) +
-               " J/(kg.K) at point " + std::to_string(p) + ", T = " + number(temp(p)) +
+               " J/(kg.K) at point " + std::to_string(p) + ", T = " + shortest(temp(p)) +
                " K, at or below its gas constant " + approx(r) +
                " J/(kg.K): cv is not positive there");
       break;
