@@ -1,11 +1,11 @@
 #include "checked.h"
 
-#include <array>
 #include <charconv>
 #include <string>
 
 #include "codes.h"
 #include "run_error.h"
+#include "species.h"
 
 namespace checked {
 
@@ -39,14 +39,12 @@ void fault_function_overflow(const char* function) {
 
 RunError at_point(const RunError& fault, std::int64_t point, double temperature,
                   std::string_view property, int species) {
-  static constexpr std::array<const char*, 7> kSpecies = {"H2O", "O2", "H2",    "H",
-                                                          "O",   "OH", "H2O(l)"};
   char t[32];
   const auto shown = std::to_chars(t, t + sizeof t, temperature);  // the shortest that reads back
   return RunError(fault.kind(), fault.code(), fault.op(),
                   std::string(fault.what()) + " at point " + std::to_string(point) +
                       ", T = " + std::string(t, shown.ptr) + " K, " + std::string(property) +
-                      " of " + kSpecies.at(static_cast<std::size_t>(species - 1)));
+                      " of " + species_name(species));
 }
 
 RunError at_point(const RunError& fault, std::int64_t point) {

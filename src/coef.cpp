@@ -6,17 +6,17 @@
 #include "codes.h"
 #include "io/reader.h"
 #include "run_error.h"
+#include "species.h"
 #include "varia.h"
 
 namespace {
 
 // The words of the failure reports for what each request of the layouts reads.
-constexpr const char* kSpecies[] = {"", "H2O", "O2", "H2", "H", "O", "OH", "H2O(l)"};
 constexpr const char* kOrdinal[] = {"",       "first", "second", "third",
                                     "fourth", "fifth", "sixth",  "seventh"};
 
 std::string of(int i) {
-  return std::string(" of ") + kSpecies[i];
+  return std::string(" of ") + species_name(i);
 }
 
 /// Ends the run at a fault of the conversion of hform (i), with the species named: the same

@@ -13,7 +13,9 @@
 #include "coef.h"
 #include "dados.h"
 #include "io/reader.h"
+#include "nasa/fields.h"
 #include "run_error.h"
+#include "species.h"
 #include "varia.h"
 
 namespace cli {
@@ -30,7 +32,6 @@ constexpr double kMassOff = 1.0e-2;        // relative to the standard molecular
 constexpr double kFormationOff = 5.0;      // K, between hform/ru and the fit's h(298.15 K)/R
 constexpr double kFactorOff = 1.0e-2;      // relative, a hform about ru times the fit's value
 
-constexpr const char* kSpecies[] = {"", "H2O", "O2", "H2", "H", "O", "OH", "H2O(l)"};
 // The standard molecular masses of the species [kg/kmol], as the data summary gives them.
 constexpr double kStandardMass[] = {0.0,     18.01528, 31.9988,  2.01588,
                                     1.00794, 15.9994,  17.00734, 18.01528};
@@ -47,12 +48,7 @@ int file_order(const std::string& file) {
   return 2;
 }
 
-/// The shortest text that reads back as the same double: 300, 250.5, 1e+300.
-std::string number(double x) {
-  char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, x);
-  return std::string(text, r.ptr);
-}
+using nasa::shortest;  // the shortest text that reads back: 300, 250.5, 1e+300
 
 /// Six significant digits, for values that are compared, not reproduced.
 std::string approx(double x) {
@@ -118,7 +114,7 @@ void Checker::grid() {
     warn(count, "a single point: the grid is the first temperature alone, the last has no effect");
   if (npontos > 1 && tfinal < tinicio)
     warn(at(&tfinal, "dados.dat"), "the last temperature is below the first: the grid falls from " +
-                                       number(tinicio) + " K to " + number(tfinal) + " K");
+                                       shortest(tinicio) + " K to " + shortest(tfinal) + " K");
 
   // The ranges that the data summary states. Liquid water is told only below its range: above
   // 600 K the run gives it no enthalpy on purpose, and every grid of the gases goes there.
@@ -135,21 +131,21 @@ void Checker::grid() {
                                {"liquid water", 273.0, 600.0, false},
                                {"mi and k", 300.0, 5000.0, true}};
   for (const Range& r : kRanges) {
-    const std::string range = " K, outside " + number(r.from) + " to " + number(r.to) +
+    const std::string range = " K, outside " + shortest(r.from) + " to " + shortest(r.to) +
                               " K where the fits of " + r.what + " hold";
-    if (low < r.from) warn(low_at, "the grid reaches " + number(low) + range);
-    if (r.above && high > r.to) warn(high_at, "the grid reaches " + number(high) + range);
+    if (low < r.from) warn(low_at, "the grid reaches " + shortest(low) + range);
+    if (r.above && high > r.to) warn(high_at, "the grid reaches " + shortest(high) + range);
   }
 }
 
 void Checker::coefficients() {
   constexpr double t = 1000.0;
   for (int i = 1; i <= 7; ++i) {
-    const std::string name = kSpecies[i];
+    const std::string name = species_name(i);
     if (relative(massa(i), kStandardMass[i]) > kMassOff)
-      warn(at(&massa(i), "zelcor1.dat"), "a molecular mass of " + number(massa(i)) + " for " +
+      warn(at(&massa(i), "zelcor1.dat"), "a molecular mass of " + shortest(massa(i)) + " for " +
                                              name + ", far from its standard " +
-                                             number(kStandardMass[i]) + " kg/kmol");
+                                             shortest(kStandardMass[i]) + " kg/kmol");
 
     // The two sets at the temperature where they meet, in the fit's own dimensionless terms.
     double cp_r[3], h_rt[3], s_r[3];
@@ -210,7 +206,7 @@ void Checker::coefficients() {
       if (!(jump <= kTransportJump))
         warn(at(&c(i, 1, 1), "zelcor2.dat"),
              std::string("the ") + (viscosity ? "viscosity" : "conductivity") + " fits of " +
-                 kSpecies[i] + " jump at 1000 K: their exponents are " + approx(e[1]) +
+                 species_name(i) + " jump at 1000 K: their exponents are " + approx(e[1]) +
                  " by set 1 and " + approx(e[2]) + " by set 2 (a swapped set, a lost sign or a " +
                  "wrong digit?)");
     }
@@ -224,8 +220,8 @@ void Checker::specific_heats() {
       if (cp(i, p) > r) continue;
       const int faixa = temp(p) >= 1000.0 ? 1 : 2;
       warn(at(&acoef(i, 1, faixa), "zelcor1.dat"),
-           "cp of " + std::string(kSpecies[i]) + " is " + approx(cp(i, p)) + " J/(kg.K) at point " +
-               std::to_string(p) + ", T = " + number(temp(p)) +
+           "cp of " + std::string(species_name(i)) + " is " + approx(cp(i, p)) +
+               " J/(kg.K) at point " + std::to_string(p) + ", T = " + shortest(temp(p)) +
                " K, at or below its gas constant " + approx(r) +
                " J/(kg.K): cv is not positive there");
       break;

@@ -339,12 +339,6 @@ void note_value(const void* item, ValueRead value) {
   values_read[item] = std::move(value);
 }
 
-RunError open_failed(const std::string& name, const std::string& reason) {
-  const codes::Code& c = codes::kInputOpenFailed;
-  const std::string message = std::string(c.text) + ": " + name + ": " + reason;
-  return RunError(c.kind, c.number, c.op, message, Place{name, 1, 1}, message);
-}
-
 }  // namespace
 
 struct InputFile::State {
@@ -406,21 +400,8 @@ InputFile::InputFile(const std::string& name) {
   try {
     opened = sys::open_input(name, create);
   } catch (const RunError& e) {
-    // An input that is no file at all fails as a read, and its message names it already.
-    if (e.code() != codes::kInputOpenFailed.number)
-      throw RunError(e.kind(), e.code(), e.op(), e.what(), Place{name, 1, 1}, e.what());
-    // The open knows the system's reason, the reader the file's name: the report gives both,
-    // the name once.
-    std::string reason = e.what();
-    const std::string prefix = std::string(codes::kInputOpenFailed.text) + ": ";
-    if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
-    if (reason.starts_with(name + ": ")) reason.erase(0, name.size() + 2);
-    if (reason.starts_with(name + " ")) {
-      const std::string message = prefix + reason;
-      const codes::Code& c = codes::kInputOpenFailed;
-      throw RunError(c.kind, c.number, c.op, message, Place{name, 1, 1}, message);
-    }
-    throw open_failed(name, reason);
+    // The open's message names the file already; the fault is placed at the file's start.
+    throw RunError(e.kind(), e.code(), e.op(), e.what(), Place{name, 1, 1}, e.what());
   }
   if (opened.fd < 0) {
     state_ = std::make_unique<State>(std::string(), name);

@@ -143,7 +143,7 @@ const char* kind_of(const struct stat& st) {
 [[noreturn]] void input_open_failed(const std::string& name, int err) {
   if (in_use(system_error()))
     throw codes::error(codes::kInputOpenFailed, ": " + name + " is in use by another program");
-  throw codes::error(codes::kInputOpenFailed, ": " + failure_reason(err));
+  throw codes::error(codes::kInputOpenFailed, ": " + name + ": " + failure_reason(err));
 }
 
 [[noreturn]] void report_open_failed(const std::string& name, const std::string& reason) {
