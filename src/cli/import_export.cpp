@@ -27,6 +27,7 @@
 #include "nasa/transport_format.h"
 #include "run_error.h"
 #include "sys/file_flags.h"
+#include "sys/files.h"
 
 namespace cli {
 
@@ -450,29 +451,18 @@ std::optional<std::string> read_whole(const std::string& name, std::string& why)
 /// Writes the text to a new file of that name, never over an existing one; a failure leaves
 /// no file behind. 0 done, 1 a failure, 2 the file exists.
 int write_new(const std::string& name, const std::string& text, std::ostream& err) {
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | sys::kFileFlags, 0666);
-  if (fd < 0 && errno == EEXIST) {
+  const sys::NewFile result = sys::write_new_file(name, text);
+  if (!result.created && result.error == EEXIST) {
     err << "zelcor: " << name << " exists already and is left as it is; nothing was written\n";
     return 2;
   }
-  if (fd < 0) {
-    err << "zelcor: " << name << ": " << std::strerror(errno) << "\n";
+  if (!result.created) {
+    err << "zelcor: " << name << ": " << std::strerror(result.error) << "\n";
     return 1;
   }
-  std::size_t done = 0;
-  int fault = 0;
-  while (done < text.size()) {
-    const auto n = ::write(fd, text.data() + done, static_cast<unsigned>(text.size() - done));
-    if (n <= 0) {
-      fault = n < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0 && fault == 0) fault = errno;
-  if (fault != 0) {
+  if (result.error != 0) {
     ::unlink(name.c_str());
-    err << "zelcor: " << name << ": " << std::strerror(fault) << "; nothing was written\n";
+    err << "zelcor: " << name << ": " << std::strerror(result.error) << "; nothing was written\n";
     return 1;
   }
   return 0;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -218,6 +219,23 @@ OpenedInput open_input(const std::string& name, bool create) {
   }
   clear_nonblocking(fd);
   return {fd, created};
+}
+
+NewFile write_new_file(const std::string& name, std::string_view bytes) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | sys::kFileFlags, 0666);
+  if (fd < 0) return {false, errno};
+  int error = 0;
+  while (!bytes.empty() && error == 0) {
+    const auto written =
+        ::write(fd, bytes.data(), static_cast<IoCount>(std::min(bytes.size(), kMaxIo)));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0)
+      error = written < 0 ? errno : EIO;
+    else
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return {true, error};
 }
 
 OpenedReport open_report(const std::string& name) {

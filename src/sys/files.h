@@ -2,6 +2,7 @@
 // Opening the input files and the reports by name in the working directory.
 
 #include <string>
+#include <string_view>
 
 namespace sys {
 
@@ -28,6 +29,17 @@ struct OpenedReport {
 /// is a directory, a FIFO or a socket, and when it is one of the input files under another name.
 /// A character device (/dev/null) is a report that is never cut.
 OpenedReport open_report(const std::string& name);
+
+/// A file made by write_new_file: whether the call created it, and the errno of the first
+/// failure (0 when all its bytes were written and it was closed).
+struct NewFile {
+  bool created;
+  int error;
+};
+
+/// Creates `name` (never over an existing file or through a symbolic link) and writes `bytes`
+/// into it. A file created and then not fully written is left for the caller to remove.
+NewFile write_new_file(const std::string& name, std::string_view bytes);
 
 /// The system's reason for the failure of a file operation that set `err` (errno) last: the text
 /// of strerror, or on Windows the system's own message for the error behind it.
