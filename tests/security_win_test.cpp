@@ -79,7 +79,7 @@ TEST(SecurityWin, ProgramsPlantedBesideTheInputsNeverRun) {
   const ScopedVariable record("ZELCOR_RECORD_TO", dir.path("planted-exe.txt").string());
   const RunResult r = dir.run();
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(dir.commands(), kAllCommands);
+  EXPECT_EQ(dir.commands(), kAllCommands) << r.err;
   EXPECT_FALSE(dir.exists("planted-exe.txt"));
   EXPECT_FALSE(dir.exists("planted-bat.txt"));
   EXPECT_EQ(r.err, "");
@@ -157,7 +157,7 @@ TEST(SecurityWin, ASecondRunInTheSameFolderEndsAtOnce) {
 
   const RunResult free = dir.run();
   EXPECT_EQ(free.exit_code, 0) << free.err;
-  EXPECT_EQ(dir.commands(), kAllCommands);
+  EXPECT_EQ(dir.commands(), kAllCommands) << free.err;
   expect_inputs_unchanged(dir);
 }
 

@@ -7,8 +7,12 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "support/process_win.h"
 #include "support/run_support.h"
@@ -22,6 +26,56 @@ namespace fs = std::filesystem;
 
 // Far beyond any run: only a run that waits for someone (a box, a question) reaches it.
 constexpr std::uint32_t kLimitMs = 120000;
+
+// What Wine writes when, on a crowded machine, it fails to start a process at all: cmd.exe's words
+// for a program it found and could not start, and the runner's for an interpreter that did not
+// start. Neither can come from the program under test on a machine that starts processes, so a
+// run that shows one met the machine, not a fault, and is made again from the same folder.
+bool failed_start_of_the_machine(const std::string& err) {
+  return err.find("as an internal or external command, or batch script.") != std::string::npos ||
+         err.find("cannot be started: Internal error") != std::string::npos;
+}
+
+constexpr int kAttempts = 3;
+
+// The files of a directory and of its subdirectories, kept aside and put back. A file that
+// another program holds without sharing can be neither read nor replaced: it is left as it is.
+class Snapshot {
+ public:
+  Snapshot(const fs::path& dir, const fs::path& log) : dir_(dir), log_(log) {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+      if (!e.is_regular_file()) continue;
+      const fs::path name = fs::relative(e.path(), dir);
+      try {
+        files_.emplace_back(name, read_file(e));
+      } catch (const std::runtime_error&) {
+        held_.push_back(name);
+      }
+    }
+    if (fs::exists(log)) log_text_ = read_file(log);
+  }
+  void restore() const {
+    std::error_code ignored;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir_))
+      if (std::find(held_.begin(), held_.end(), e.path().filename()) == held_.end())
+        fs::remove_all(e.path(), ignored);
+    for (const auto& [name, text] : files_) {
+      fs::create_directories((dir_ / name).parent_path());
+      write_file(dir_ / name, text);
+    }
+    if (log_text_) {
+      write_file(log_, *log_text_);
+    } else {
+      fs::remove(log_, ignored);
+    }
+  }
+
+ private:
+  fs::path dir_, log_;
+  std::vector<std::pair<fs::path, std::string>> files_;
+  std::vector<fs::path> held_;
+  std::optional<std::string> log_text_;
+};
 
 bool is_path_entry(const char* entry) {
   const char name[] = "PATH=";
@@ -72,9 +126,15 @@ RunResult RunDir::run_with(const Limits&, const std::optional<std::string>& path
       "PATH=" +
       (path ? *path : (root_ / "bin").string() + (test_path.empty() ? "" : ";" + test_path));
   environment.append(2, '\0');
-  const test_support::Finished f =
-      test_support::run_hidden(ZELCOR_EXE, argument.empty() ? "zelcor" : "zelcor " + argument,
-                               root_ / "work", kLimitMs, &environment);
+  const Snapshot before(root_ / "work", root_ / "calls.log");
+  test_support::Finished f{};
+  for (int attempt = 1;; ++attempt) {
+    f = test_support::run_hidden(ZELCOR_EXE, argument.empty() ? "zelcor" : "zelcor " + argument,
+                                 root_ / "work", kLimitMs, &environment);
+    if (!f.ended || !failed_start_of_the_machine(f.err) || attempt == kAttempts) break;
+    std::cerr << "Wine failed to start a process; the run is made again:\n" << f.err;
+    before.restore();
+  }
   RunResult result;
   result.exit_code = f.ended ? static_cast<int>(f.exit_code) : -1;
   result.out = f.out;
