@@ -4,27 +4,39 @@
 #   share/zelcor/examples/                the three inputs and the seven plot scripts
 #   share/doc/zelcor/                     README, LICENSE, CHANGELOG, and docs/ (*.md, the plots)
 #   share/man/man1/zelcor.1
-# In the Windows build the flat folder of the zip: zelcor.exe, examples\, and the texts with
-# CR LF line ends (README.txt, LICENSE.txt, CHANGELOG.txt).
+# In the Windows build the flat folder of the zip: zelcor.exe, examples\, the texts with CR LF
+# line ends (README.txt, LICENSE.txt, CHANGELOG.txt), and docs\ beside them as the README's links
+# name it (the documents, CR LF too, and the plots).
 
 if(WIN32)
   install(TARGETS zelcor RUNTIME DESTINATION .)
   install(FILES ${zelcor_example_paths} DESTINATION examples)
   # Notepad shows a text with LF alone as one long line: the texts get CR LF when they are built.
   set(crlf_texts "")
-  foreach(text README.md LICENSE CHANGELOG.md)
+  set(crlf_docs "")
+  file(GLOB doc_texts RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/docs/*.md)
+  foreach(text README.md LICENSE CHANGELOG.md ${doc_texts})
     get_filename_component(stem ${text} NAME_WE)
-    set(out ${CMAKE_CURRENT_BINARY_DIR}/crlf/${stem}.txt)
+    if(text MATCHES "^docs/")
+      # The documents keep their names: the links between them say docs/NAME.md.
+      set(out ${CMAKE_CURRENT_BINARY_DIR}/crlf/${text})
+      list(APPEND crlf_docs ${out})
+    else()
+      set(out ${CMAKE_CURRENT_BINARY_DIR}/crlf/${stem}.txt)
+      list(APPEND crlf_texts ${out})
+    endif()
     add_custom_command(
       OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_CURRENT_SOURCE_DIR}/${text} -DOUTPUT=${out}
               -P ${CMAKE_CURRENT_LIST_DIR}/crlf.cmake
       DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${text} ${CMAKE_CURRENT_LIST_DIR}/crlf.cmake
       VERBATIM)
-    list(APPEND crlf_texts ${out})
   endforeach()
-  add_custom_target(zelcor_crlf_texts ALL DEPENDS ${crlf_texts})
+  add_custom_target(zelcor_crlf_texts ALL DEPENDS ${crlf_texts} ${crlf_docs})
   install(FILES ${crlf_texts} DESTINATION .)
+  install(FILES ${crlf_docs} DESTINATION docs)
+  install(DIRECTORY docs/plots/ DESTINATION docs/plots FILES_MATCHING PATTERN "*.png")
   return()
 endif()
 
