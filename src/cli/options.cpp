@@ -8,6 +8,7 @@
 #include "cli/import_export.h"
 #include "cli/init.h"
 #include "io/reader.h"
+#include "rocket/foguete_run.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -31,6 +32,9 @@ void run_and_warn() {
 }
 
 int show_help(std::string_view, std::ostream& out, std::ostream&);
+int rocket_option(std::string_view, std::ostream&, std::ostream&) {
+  return sys::run_host_in_working_directory(rocket::foguete);
+}
 int show_version(std::string_view, std::ostream& out, std::ostream&);
 
 // In the order --help lists them.
@@ -40,6 +44,8 @@ constexpr Option kOptions[] = {
     {"--check", false, "", "read and compute the inputs as a run would, report what is wrong",
      check_option},
     {"--init", false, "", "write the example inputs and plot scripts here and end", init},
+    {"--rocket", false, "", "the rocket case of foguete.dat into foguete-saida.dat and .csv",
+     rocket_option},
     {"--import-thermo", true, "FILE", "zelcor1.dat from NASA 7-coefficient data", import_thermo},
     {"--import-transport", true, "FILE", "zelcor2.dat from NASA transport data", import_transport},
     {"--export-thermo", false, "", "zelcor1.dat to standard output, NASA form", export_thermo},

@@ -1,0 +1,16 @@
+#pragma once
+// zelcor --rocket: the rocket case of foguete.dat, and its sweep, into their reports.
+
+namespace rocket {
+
+/// Reads zelcor1.dat, zelcor2.dat and foguete.dat, computes the case's flows and writes
+/// foguete-saida.dat and .csv; with a sweep, also foguete-varredura.dat and .csv. Throws
+/// RunError as the reading, the solves and the reports do; no report is written before every
+/// value of the case has been computed.
+void foguete();
+
+/// The mixture ratios of a sweep of `count` from first to last, each from its index as the
+/// temperature grid's points are, so the last is `last` up to rounding.
+double sweep_ratio(double first, double last, int count, int n);
+
+}  // namespace rocket
