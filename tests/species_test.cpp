@@ -28,7 +28,8 @@ TEST(Species, ElementsAreFoundInAnyCaseAndOnlyThose) {
   ASSERT_NE(find_weight("H"), nullptr);
   EXPECT_EQ(find_weight("h"), find_weight("H"));
   EXPECT_EQ(find_weight("o")->weight, 15.9994);
-  for (const char* other : {"", "N", "HO", "OH", "He"}) EXPECT_EQ(find_weight(other), nullptr) << other;
+  for (const char* other : {"", "N", "HO", "OH", "He"})
+    EXPECT_EQ(find_weight(other), nullptr) << other;
   // A formula of the data forms, spelt and ordered as a file may have it.
   const std::vector<std::pair<std::string, int>> h2o = {{"o", 1}, {"h", 2}};
   EXPECT_EQ(molecular_mass(h2o), molecular_mass(1));
