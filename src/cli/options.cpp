@@ -7,6 +7,7 @@
 #include "cli/check.h"
 #include "cli/import_export.h"
 #include "cli/init.h"
+#include "cli/mixture.h"
 #include "io/reader.h"
 #include "sys/host.h"
 #include "zelcor.h"
@@ -40,6 +41,8 @@ constexpr Option kOptions[] = {
     {"--check", false, "", "read and compute the inputs as a run would, report what is wrong",
      check_option},
     {"--init", false, "", "write the example inputs and plot scripts here and end", init},
+    {"--mixture", false, "", "the gas mixture of mistura.dat over the grid: saida-mistura.dat",
+     mixture_option},
     {"--import-thermo", true, "FILE", "zelcor1.dat from NASA 7-coefficient data", import_thermo},
     {"--import-transport", true, "FILE", "zelcor2.dat from NASA transport data", import_transport},
     {"--export-thermo", false, "", "zelcor1.dat to standard output, NASA form", export_thermo},
