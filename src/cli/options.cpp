@@ -7,6 +7,7 @@
 #include "cli/check.h"
 #include "cli/import_export.h"
 #include "cli/init.h"
+#include "cli/mixture.h"
 #include "io/reader.h"
 #include "rocket/foguete_run.h"
 #include "sys/host.h"
@@ -44,7 +45,9 @@ constexpr Option kOptions[] = {
     {"--check", false, "", "read and compute the inputs as a run would, report what is wrong",
      check_option},
     {"--init", false, "", "write the example inputs and plot scripts here and end", init},
-    {"--rocket", false, "", "the rocket case of foguete.dat into foguete-saida.dat and .csv",
+    {"--mixture", false, "", "the gas mixture of mistura.dat over the grid: saida-mistura.dat",
+     mixture_option},
+    {"--rocket", false, "", "the rocket case of foguete.dat into saida-foguete.dat and .csv",
      rocket_option},
     {"--import-thermo", true, "FILE", "zelcor1.dat from NASA 7-coefficient data", import_thermo},
     {"--import-transport", true, "FILE", "zelcor2.dat from NASA transport data", import_transport},

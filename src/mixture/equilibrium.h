@@ -68,6 +68,9 @@ struct State {
 /// The frozen mixture of the given amounts (any scale, none negative, not all zero) at t [K] and
 /// p [bar]. Throws RunError (M6302) for t outside kTMin..kTMax.
 State frozen(const PerGas& amounts, double t, double p);
+/// The frozen properties of the mole fractions x at t [K] and p [bar]; cp_eq and the other
+/// equilibrium members hold their frozen values.
+State frozen_fractions(const PerGas& x, double t, double p);
 
 /// Chemical equilibrium of given element amounts. Each solve starts from the element potentials
 /// of the one before, so a sequence of nearby states (a grid, a nozzle) converges in a few steps.
@@ -89,7 +92,10 @@ class Equilibrium {
 
  private:
   Elements b_;
-  std::array<double, 2> pi_{};  // the element potentials of the last solution, pi_H and pi_O
+  // The last solution: its element potentials pi_H, pi_O, their derivatives in ln T and ln p,
+  // and where it was, to start the next solve from.
+  std::array<double, 2> pi_{}, dpi_t_{}, dpi_p_{};
+  double last_ln_t_ = 0.0, last_ln_p_ = 0.0;
   bool warm_ = false;
   int iterations_ = 0;
   template <class Energy>
