@@ -4,7 +4,7 @@
 namespace rocket {
 
 /// Reads zelcor1.dat, zelcor2.dat and foguete.dat, computes the case's flows and writes
-/// foguete-saida.dat and .csv; with a sweep, also foguete-varredura.dat and .csv. Throws
+/// saida-foguete.dat and .csv; with a sweep, also saida-foguete-varredura.dat and .csv. Throws
 /// RunError as the reading, the solves and the reports do; no report is written before every
 /// value of the case has been computed.
 void foguete();

@@ -8,6 +8,7 @@
 // The gases are those of the mixture (0-based, 0 H2O, 1 O2, 2 H2, 3 H, 4 O, 5 OH); the species
 // properties come from the coefficients that coef() read into varia.
 
+#include <string>
 #include <vector>
 
 #include "mixture/equilibrium.h"

@@ -15,10 +15,10 @@ class RecordWriter;
 namespace rocket {
 
 /// The report and CSV names of a case and of a sweep.
-inline constexpr const char* kCaseReport = "foguete-saida.dat";
-inline constexpr const char* kCaseCsv = "foguete-saida.csv";
-inline constexpr const char* kSweepReport = "foguete-varredura.dat";
-inline constexpr const char* kSweepCsv = "foguete-varredura.csv";
+inline constexpr const char* kCaseReport = "saida-foguete.dat";
+inline constexpr const char* kCaseCsv = "saida-foguete.csv";
+inline constexpr const char* kSweepReport = "saida-foguete-varredura.dat";
+inline constexpr const char* kSweepCsv = "saida-foguete-varredura.csv";
 
 /// One mixture ratio of a sweep: its ratio as the case gives it, and each flow's performance.
 struct SweepLine {
