@@ -147,7 +147,7 @@ void write_heading(io::RecordWriter& out, const Case& c, const Reactants& r) {
   if (st > 0.0 && r.of > 0.0)
     out.write(io::Format("(1X,'razao de equivalencia',T40,1P,E13.5)"), {st / r.of});
   out.write(io::Format("(1X,'entalpia dos reagentes h0 (J/kg)',T40,1P,E13.5)"), {r.h0});
-  out.write(io::Format("(1X,'b(H), b(O) (kmol/kg)',T40,1P,2E13.5)"), {r.b.h, r.b.o});
+  out.write(io::Format("(1X,'b(H), b(O) (kmol/kg)',T40,1P,2(E13.5))"), {r.b.h, r.b.o});
 }
 
 void write_flow(io::RecordWriter& out, const Performance& perf) {
@@ -263,7 +263,7 @@ void write_sweep(io::RecordWriter& out, const Case& c, const std::vector<SweepLi
       heading += ",T" + std::to_string(col) + "," + quoted("Isp " + column_title(first.stations[i]));
     out.write(io::Format(heading + ")"), {});
     const std::string row =
-        "(1P," + std::to_string(first.stations.size() + 2) + "E13.5)";
+        "(1P," + std::to_string(first.stations.size() + 2) + "(E13.5))";
     const io::Format row_format(row);
     for (const SweepLine& l : lines) {
       const Performance& p = l.flows[f];
