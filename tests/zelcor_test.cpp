@@ -137,6 +137,37 @@ TEST(Zelcor, ACountOfZeroOrLessGoesThroughEveryStep) {
   }
 }
 
+// The batch run against the full run on the same inputs: the same eight reports, byte for byte,
+// the same standard error and status, and not one command line.
+TEST(Zelcor, TheBatchRunWritesWhatTheFullRunWritesAndRunsNoCommand) {
+  struct Case {
+    const char* what;
+    const char* dados;
+    int status;
+  };
+  const Case cases[] = {{"complete", "4\n300.0\n1200.0\n", 0},
+                        {"no points", "0\n300.0\n1200.0\n", 0},
+                        {"a decimal comma", "4\n300,5\n1200.0\n", 0},
+                        {"a failure", "4\n300.0\nmil\n", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDir full, batch;
+    write_inputs(full, c.dados);
+    write_inputs(batch, c.dados);
+    const RunResult f = full.run();
+    const RunResult b = batch.run_args({"--batch"});
+    EXPECT_EQ(b.signal, 0);
+    EXPECT_EQ(b.exit_code, c.status) << b.err;
+    EXPECT_EQ(f.exit_code, c.status) << f.err;
+    EXPECT_EQ(b.out, "");
+    EXPECT_EQ(b.err, f.err);
+    EXPECT_EQ(batch.commands(), std::vector<std::string>{});
+    EXPECT_EQ(batch.files(), full.files());
+    for (const std::string& name : full.files())
+      EXPECT_EQ(batch.read(name), full.read(name)) << name;
+  }
+}
+
 TEST(Zelcor, AMissingInputFileEndsTheRunBeforeAnyReportOrCommand) {
   for (const char* missing : {"dados.dat", "zelcor1.dat", "zelcor2.dat"}) {
     SCOPED_TRACE(missing);
