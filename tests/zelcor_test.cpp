@@ -137,6 +137,28 @@ TEST(Zelcor, ACountOfZeroOrLessGoesThroughEveryStep) {
   }
 }
 
+// The stand-ins say a line once per run by the name that each run gives its command lines: the
+// same for all of them, another for the next run.
+TEST(Zelcor, TheCommandLinesOfARunShareItsNameAndTheNextRunHasAnother) {
+#ifdef _WIN32
+  GTEST_SKIP()
+      << "the Windows program starts the real Notepad and wgnuplot, which have no stand-ins";
+#endif
+  RunDir dir;
+  write_inputs(dir, "3\n300.0\n1000.0\n");
+  dir.set_stand_in("wgnuplot", {"echo \"$ZELCOR_RUN\" >> runs.txt"});
+  ASSERT_EQ(dir.run().exit_code, 0);
+  ASSERT_EQ(dir.run().exit_code, 0);
+  std::vector<std::string> runs;
+  const std::string text = dir.read("runs.txt");
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    runs.push_back(text.substr(at, end - at));
+  ASSERT_EQ(runs.size(), 14u) << text;
+  EXPECT_NE(runs[0], "");
+  EXPECT_NE(runs[0], runs[7]);
+  for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i], runs[i < 7 ? 0 : 7]) << i;
+}
+
 // The batch run against the full run on the same inputs: the same eight reports, byte for byte,
 // the same standard error and status, and not one command line.
 TEST(Zelcor, TheBatchRunWritesWhatTheFullRunWritesAndRunsNoCommand) {
