@@ -39,7 +39,7 @@ namespace {
 int host(void (*program)(), bool hold_directory) {
   host_start();
   std::optional<RunError> failure;
-  // Made before the run: when memory has run out, the report of it must not need any more.
+  // Made before the run: where no memory is left, its copy takes none (the message is shared).
   const RunError no_memory =
       codes::error_saying(codes::kNoMemory, "not enough memory to go on with the run");
   const auto run_program = [&] {
