@@ -20,6 +20,7 @@ namespace {
 // What the run flags ask of a run; none given is the described run.
 struct RunFlags {
   bool batch = false;    // the working steps alone: no editor, no plotter
+  bool csv = false;      // the tables also as CSV files, once the reports are written
   bool mixture = false;  // the gas mixture in place of the tables, no command line
 };
 
@@ -49,7 +50,7 @@ void run() {
   after_reports = tell;
   if (run_flags.mixture) {
     // A computation beside the run: its own inputs and report, and nothing to edit or show.
-    mixture::mistura(false);
+    mixture::mistura(run_flags.csv);
     tell();
     sys::set_end_mode(sys::kClose);
     return;
@@ -71,6 +72,8 @@ int show_version(std::string_view, std::ostream& out, std::ostream&);
 constexpr Option kOptions[] = {
     {"--batch", "", false, "", "a run without editor and plots: the same reports", nullptr,
      &RunFlags::batch},
+    {"--csv", "", false, "", "the tables also as CSV files, saida1.csv ... saida8.csv", nullptr,
+     &RunFlags::csv},
     {"--mixture", "", false, "",
      "the gas mixture of mistura.dat over the grid, not the tables: saida-mistura.dat", nullptr,
      &RunFlags::mixture},
