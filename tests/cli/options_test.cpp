@@ -22,7 +22,8 @@ TEST(Options, HelpAndVersionGoToStandardOutput) {
 
   const Outcome version = run_options({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "zelcor " + std::string(cli::version()) + "\n");
+  // The version of the build (CMake's project()), not the program's own word for it.
+  EXPECT_EQ(version.out, "zelcor " ZELCOR_PROJECT_VERSION "\n");
   EXPECT_EQ(version.err, "");
 }
 
@@ -36,6 +37,7 @@ TEST(Options, UsageErrorsEndWithStatusTwo) {
       {{"-x"}, "zelcor: unknown option '-x'"},
       {{"dados.dat"}, "zelcor: unexpected argument 'dados.dat'"},
       {{"--version", "extra"}, "zelcor: unexpected argument 'extra'"},
+      {{"--import-thermo"}, "zelcor: option '--import-thermo' requires an argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);
