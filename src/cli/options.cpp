@@ -39,19 +39,20 @@ struct Option {
 // Set from the command line before the run starts; read by the run on its thread.
 RunFlags run_flags;
 
-// What the reading accepted but a user very likely did not mean (a decimal comma): told after
-// the reports are complete, before the commands that show them, so that the user reads it before
-// the editor and the plots, and a failure report stays the only text of a failed run.
+// What the inputs hold that a user very likely did not mean, as --check finds it: told after the
+// reports are complete, before the commands that show them, so that the user reads it before the
+// editor and the plots, and a failure report stays the only text of a failed run.
 void tell() {
-  io::report_warnings(std::cerr);
+  warn_of_run(std::cerr);
 }
 
 void run() {
   after_reports = tell;
   if (run_flags.mixture) {
     // A computation beside the run: its own inputs and report, and nothing to edit or show.
+    // Its inputs' likely mistakes are the reader's alone: it makes no tables to look at.
     mixture::mistura(run_flags.csv);
-    tell();
+    io::report_warnings(std::cerr);
     sys::set_end_mode(sys::kClose);
     return;
   }
