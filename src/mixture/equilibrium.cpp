@@ -172,7 +172,7 @@ bool inner_potential(const Problem& pr, bool outer_is_o, double v, double& other
 /// The potentials of one element only: the closed form.
 std::array<double, 2> single_element(const Problem& pr) {
   double v = 0.0;
-  const bool ok = inner_potential(pr, !pr.only_h, 0.0, v);
+  const bool ok = inner_potential(pr, pr.only_h, 0.0, v);  // the absent element is the outer
   assert(ok && "a single element always has room at zero potential of the absent one");
   (void)ok;
   return pr.only_h ? std::array<double, 2>{v, 0.0} : std::array<double, 2>{0.0, v};
@@ -428,7 +428,7 @@ State Equilibrium::tp(double t, double p) {
 
 template <class Energy>
 State Equilibrium::at_energy(double target, double p, double t_guess, const char* what,
-                             Energy energy) {
+                             const char* unit, Energy energy) {
   // Newton's method in T with the analytic slope (cp_eq for h, cp_eq/T for s), kept inside what
   // is known of the bracket; the energy rises with T at constant p, so a root is unique.
   double lo = kTMin, hi = kTMax;
@@ -437,8 +437,9 @@ State Equilibrium::at_energy(double target, double p, double t_guess, const char
   int total = 0;
   const auto outside = [&]() {
     iterations_ = total;
-    throw codes::error(codes::kOutsideFits, std::string(": none has the ") + what + " " +
-                                                text(target) + " at p = " + text(p) + " bar");
+    throw codes::error(codes::kOutsideFits, std::string(": none has at equilibrium the ") + what +
+                                                " " + text(target) + " " + unit + " at p = " +
+                                                text(p) + " bar");
   };
   for (int n = 0; n < 100; ++n) {
     State st = tp(t, p);
@@ -457,17 +458,21 @@ State Equilibrium::at_energy(double target, double p, double t_guess, const char
       hi_known = true;
     }
     double next = t - f / slope;
+    // Quadratic convergence: after a step under 1e-7 K the error is far below 1e-8 K.
+    if (std::fabs(next - t) < 1.0e-7) {
+      if (next == t) {
+        iterations_ = total;
+        return st;
+      }
+      State at = tp(next, p);
+      iterations_ = total + iterations_;
+      return at;
+    }
     if (!(next > lo && next < hi)) {
       if (lo_known && hi_known) next = 0.5 * (lo + hi);
       else if (f < 0.0) next = hi;  // the root lies above: try the top of the range
       else next = lo;
       if (next == t) outside();  // the energy at the end of the range is still short of it
-    }
-    // Quadratic convergence: after a step under 1e-7 K the error is far below 1e-8 K.
-    if (std::fabs(next - t) < 1.0e-7) {
-      State at = tp(next, p);
-      iterations_ = total + iterations_;
-      return at;
     }
     t = next;
   }
@@ -476,14 +481,14 @@ State Equilibrium::at_energy(double target, double p, double t_guess, const char
 }
 
 State Equilibrium::hp(double h, double p, double t_guess) {
-  return at_energy(h, p, t_guess, "enthalpy", [](const State& st, double& slope) {
+  return at_energy(h, p, t_guess, "enthalpy", "J/kg", [](const State& st, double& slope) {
     slope = st.cp_eq;
     return st.h;
   });
 }
 
 State Equilibrium::sp(double s, double p, double t_guess) {
-  return at_energy(s, p, t_guess, "entropy", [](const State& st, double& slope) {
+  return at_energy(s, p, t_guess, "entropy", "J/(kg.K)", [](const State& st, double& slope) {
     slope = st.cp_eq / st.t;
     return st.s;
   });

@@ -99,7 +99,8 @@ class Equilibrium {
   bool warm_ = false;
   int iterations_ = 0;
   template <class Energy>
-  State at_energy(double target, double p, double t_guess, const char* what, Energy energy);
+  State at_energy(double target, double p, double t_guess, const char* what, const char* unit,
+                  Energy energy);
 };
 
 /// The adiabatic flame: the equilibrium of the reactants' elements at p [bar] with the enthalpy

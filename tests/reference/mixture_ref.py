@@ -32,7 +32,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import zelcor_ref  # noqa: E402  (its reader of the coefficient files)
 
-PREC = 60
+PREC = 40
 RU = Decimal("8314.51")
 AH = (2, 0, 2, 1, 0, 1)  # atoms of H in H2O O2 H2 H O OH
 AO = (1, 2, 0, 0, 1, 1)
@@ -146,7 +146,7 @@ def _solve(g0, lp, bh, bo, guess=None):
         while phi(lo) < 0:
             lo -= 50
         for _ in range(200):
-            if hi - lo < Decimal("1e-12"):
+            if hi - lo < Decimal("1e-6"):
                 break
             mid = (lo + hi) / 2
             v = phi(mid)
@@ -239,13 +239,28 @@ def equilibrium_tp(data, bh, bo, t, p, guess=None):
         lp = P.ln()
         st, pot = _hs(data, t, lp, bh, bo, guess)
         e = Decimal("1e-12")
-        # Central differences of re-solved states: in ln T at constant p, in ln p at constant T.
-        up, _ = _hs(data, t * (1 + e), lp, bh, bo, pot)
-        dn, _ = _hs(data, t * (1 - e), lp, bh, bo, pot)
-        dlt = (1 + e).ln() - (1 - e).ln()
         ln_v = lambda s, tt, pp: (RU * tt / (s["molar_mass"] * pp)).ln()  # noqa: E731
-        cp = (up["h"] - dn["h"]) / (t * (1 + e) - t * (1 - e))
-        dvt = (ln_v(up, t * (1 + e), P) - ln_v(dn, t * (1 - e), P)) / dlt
+        # Differences in ln T of h and ln v; central, except where the step would cross 1000 K,
+        # where the fits change set: there one-sided, second order, within the point's own set.
+        side = 0
+        if t >= 1000 and t * (1 - e) < 1000:
+            side = 1
+        elif t < 1000 and t * (1 + e) >= 1000:
+            side = -1
+        if side == 0:
+            up, _ = _hs(data, t * (1 + e), lp, bh, bo, pot)
+            dn, _ = _hs(data, t * (1 - e), lp, bh, bo, pot)
+            dlt = (1 + e).ln() - (1 - e).ln()
+            cp = (up["h"] - dn["h"]) / (t * (1 + e) - t * (1 - e))
+            dvt = (ln_v(up, t * (1 + e), P) - ln_v(dn, t * (1 - e), P)) / dlt
+        else:
+            # f'(0) = (-3 f(0) + 4 f(d) - f(2 d)) / (2 d), in T for h and in ln T for ln v
+            t1, t2 = t * (1 + side * e), t * (1 + 2 * side * e)
+            s1, _ = _hs(data, t1, lp, bh, bo, pot)
+            s2, _ = _hs(data, t2, lp, bh, bo, pot)
+            cp = (-3 * st["h"] + 4 * s1["h"] - s2["h"]) / (2 * (t1 - t))
+            d1 = t1.ln() - t.ln()
+            dvt = (-3 * ln_v(st, t, P) + 4 * ln_v(s1, t1, P) - ln_v(s2, t2, P)) / (2 * d1)
         pu, _ = _hs(data, t, lp + e, bh, bo, pot)
         pd, _ = _hs(data, t, lp - e, bh, bo, pot)
         dvp = (ln_v(pu, t, (lp + e).exp()) - ln_v(pd, t, (lp - e).exp())) / (2 * e)
@@ -258,7 +273,7 @@ def equilibrium_tp(data, bh, bo, t, p, guess=None):
         return st
 
 
-def _energy_solve(data, bh, bo, target, p, t_guess, key):
+def _energy_solve(data, bh, bo, target, p, t_guess, key, near=None):
     with localcontext() as ctx:
         ctx.prec = PREC
         lp = D(p).ln()
@@ -267,11 +282,27 @@ def _energy_solve(data, bh, bo, target, p, t_guess, key):
         def f(t):
             return _hs(data, t, lp, bh, bo, None)[0][key] - target
 
-        t0, t1 = D(t_guess), D(t_guess) * Decimal("1.01")
+        # Bisection over the range of the fits to within 50 K (the energy rises with T), then the
+        # secant method from the two ends of that interval.
+        lo, hi = Decimal(200), Decimal(6000)
+        if near is not None:
+            # A narrow bracket around a given temperature, used only once both its ends are seen
+            # to lie on either side: the root is unique, so it is then inside.
+            a, b = D(near) - Decimal("0.01"), D(near) + Decimal("0.01")
+            if f(a) < 0 < f(b):
+                lo, hi = a, b
+        while hi - lo > 50:
+            mid = (lo + hi) / 2
+            if f(mid) < 0:
+                lo = mid
+            else:
+                hi = mid
+        t0, t1 = lo, hi
         f0, f1 = f(t0), f(t1)
         for _ in range(100):
+            if f1 == f0:
+                break
             t2 = t1 - f1 * (t1 - t0) / (f1 - f0)
-            t2 = min(max(t2, Decimal(150)), Decimal(7000))
             t0, f0, t1 = t1, f1, t2
             f1 = f(t1)
             if abs(t1 - t0) < Decimal("1e-25"):
@@ -279,13 +310,14 @@ def _energy_solve(data, bh, bo, target, p, t_guess, key):
         return t1
 
 
-def equilibrium_hp(data, bh, bo, h, p, t_guess=3000.0):
-    t = _energy_solve(data, bh, bo, D(h), p, t_guess, "h")
+def equilibrium_hp(data, bh, bo, h, p, t_guess=3000.0, near=None):
+    """near: a temperature to bracket first (within 0.01 K), checked before it is used."""
+    t = _energy_solve(data, bh, bo, D(h), p, t_guess, "h", near)
     return equilibrium_tp(data, bh, bo, t, p)
 
 
-def equilibrium_sp(data, bh, bo, s, p, t_guess=3000.0):
-    t = _energy_solve(data, bh, bo, D(s), p, t_guess, "s")
+def equilibrium_sp(data, bh, bo, s, p, t_guess=3000.0, near=None):
+    t = _energy_solve(data, bh, bo, D(s), p, t_guess, "s", near)
     return equilibrium_tp(data, bh, bo, t, p)
 
 
@@ -297,10 +329,10 @@ def elements(amounts):
     return bh, bo
 
 
-def flame(data, amounts, t0, p):
+def flame(data, amounts, t0, p, near=None):
     reactants = frozen(data, amounts, t0, p)
     bh, bo = elements(amounts)
-    return equilibrium_hp(data, bh, bo, reactants["h"], p, 3000.0)
+    return equilibrium_hp(data, bh, bo, reactants["h"], p, 3000.0, near)
 
 
 def grid(npontos, tinicio, tfinal):
