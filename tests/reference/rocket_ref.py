@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """An independent computation of a rocket case (infinite-area combustor, isentropic expansion,
-shifting or frozen), in decimal arithmetic at 60 digits, for checking the program's solves.
+shifting or frozen), in decimal arithmetic at 60 digits (40 do not resolve the traces at 200 K), for checking the program's solves.
 
 Its own route throughout: the fits evaluated in decimal, the equilibrium at (T, p) by Newton's
 method on the two element potentials, every other state (h,p), (s,p), the frozen isentrope, by
@@ -11,9 +11,9 @@ analytic derivatives or its regula falsi is reused.
 
 Usage as a module: case(coefficients, propellants, ratio, pc_bar, flow, exits) -> stations.
 """
-from decimal import Decimal as D, getcontext, localcontext
+from decimal import Decimal as D, localcontext
 
-getcontext().prec = 60
+PREC = 60  # digits of every computation here, whatever the caller's context holds
 RU = D("8314.51")
 ZERO, ONE, TWO = D(0), D(1), D(2)
 NAMES = ["H2O", "O2", "H2", "H", "O", "OH"]
@@ -113,6 +113,9 @@ def equilibrium_tp(fits, b, t, p):
                         1: (grad[1] * hess[0, 0] - grad[0] * hess[1, 0]) / det}
             else:
                 step = {ks[0]: grad[ks[0]] / hess[ks[0], ks[0]]}
+            big = max(abs(step[k]) for k in ks)
+            if big > 5:  # far from the minimum: at most 5 in a potential, then halved as needed
+                step = {k: v * 5 / big for k, v in step.items()}
             f0, lam0, s = value(lam, nu), list(lam), ONE
             while True:
                 for k in ks:
@@ -245,6 +248,12 @@ def case(fits, fuel, oxidant, of, pc, flow, pressure_ratios=(), supersonic=(), s
     """The stations of a case: a list of (name, state, u, a, eps, cstar, cf, isp, ivac).
 
     flow: 'shifting', 'frozen_chamber' or 'frozen_throat'."""
+    with localcontext() as ctx:
+        ctx.prec = PREC
+        return _case(fits, fuel, oxidant, of, pc, flow, pressure_ratios, supersonic, subsonic)
+
+
+def _case(fits, fuel, oxidant, of, pc, flow, pressure_ratios, supersonic, subsonic):
     pc = D(pc)
     b, h0 = propellant_amounts(fits, fuel, oxidant, D(of))
     ch = chamber_hp(fits, b, h0, pc)
