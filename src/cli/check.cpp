@@ -16,6 +16,7 @@
 #include "dados.h"
 #include "io/reader.h"
 #include "nasa/fields.h"
+#include "rocket/foguete.h"
 #include "polynomial.h"
 #include "run_error.h"
 #include "species.h"
@@ -44,7 +45,8 @@ struct Finding {
 int file_order(const std::string& file) {
   if (file == "dados.dat") return 0;
   if (file == "zelcor1.dat") return 1;
-  return 2;
+  if (file == "zelcor2.dat") return 2;
+  return 3;
 }
 
 using nasa::shortest;  // the shortest text that reads back: 300, 250.5, 1e+300
@@ -287,6 +289,16 @@ int check(std::ostream& out) {
       computed = true;
     } catch (const RunError& e) {
       failure = e;
+    }
+  }
+  // The rocket case where there is one: it is read with the fits and masses the run read.
+  if (read_coef && std::filesystem::exists(rocket::kCaseFile)) {
+    const io::ReadOnlyInputs read_only;
+    try {
+      rocket::read_case();
+    } catch (const RunError& e) {
+      if (!failure) failure = e;
+      else checker.error(e);
     }
   }
   checker.take_reader_warnings();
