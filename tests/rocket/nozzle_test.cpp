@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+#include "cli/import_export.h"
 #include "coef.h"
 #include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
@@ -156,6 +158,62 @@ TEST_F(Nozzle, TheFuelAloneExpands) {
     EXPECT_GT(s.gas.x[3], 0.0);
   }
   EXPECT_GT(perf.stations.back().isp, perf.stations[1].isp);
+}
+
+}  // namespace
+
+namespace {
+
+// RP-1311's example 8 as the peer publishes it (reference output of its test suite), shifting
+// equilibrium: the chamber, the throat and pc/p = 10, 100, 1000.
+struct Published {
+  double t, isp, ivac;
+};
+constexpr double kPublishedCstar = 2332.33561;
+constexpr Published kPublished[] = {{3383.84463, 0.0, 0.0},
+                                    {3185.67317, 1537.91673, 2878.92478},
+                                    {2567.34018, 2967.38630, 3515.54944},
+                                    {1759.89282, 3882.12656, 4167.55104},
+                                    {1115.86725, 4380.81128, 4541.16706}};
+
+TEST(Example8, TheCurrentOhDataMeetThePublishedTable) {
+  // The bundled OH fit carries the 1993 heat of formation (39.0 kJ/mol), 1.7 kJ/mol above the
+  // current one, which the peer's data carry: the chamber then stands 5.7 K hotter and c* 5e-4
+  // higher. With the OH fit of a current public database (tests/data/rocket/oh-iu3-03.thermo)
+  // what remains is the peer's HO2 and H2O2 (1.5e-5 and 5.6e-6 of the chamber gas) and its
+  // 2002 fits of the other species: c*, Isp and Ivac within a relative 2e-4, T within 1 K.
+  reset_varia();
+  ScratchDir dir;
+  std::ostringstream out, err;
+  ASSERT_EQ(cli::import_thermo((fs::path(ZELCOR_SOURCE_DIR) / "tests/data/rocket/oh-iu3-03.thermo")
+                                   .string(),
+                               out, err),
+            0)
+      << err.str();
+  fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples/zelcor2.dat", dir.path() / "zelcor2.dat");
+  coef();
+  rocket::Exits exits;
+  exits.pressure_ratios = {10.0, 100.0, 1000.0};
+  const rocket::Performance perf =
+      rocket::performance(liquids(), 5.55157, 53.3172, rocket::Flow::shifting, exits);
+  EXPECT_LT(relative(perf.cstar, kPublishedCstar), 2e-4);
+  for (std::size_t i = 0; i < perf.stations.size(); ++i) {
+    SCOPED_TRACE(i);
+    const rocket::Station& s = perf.stations[i];
+    EXPECT_LT(std::fabs(s.gas.t - kPublished[i].t), 1.0);
+    if (i == 0) continue;
+    EXPECT_LT(relative(s.isp, kPublished[i].isp), 2e-4);
+    EXPECT_LT(relative(s.ivac, kPublished[i].ivac), 2e-4);
+  }
+  // The bundled data stand where the heat of formation puts them: c* beyond that tolerance.
+  reset_varia();
+  fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples/zelcor1.dat", dir.path() / "zelcor1.dat",
+                fs::copy_options::overwrite_existing);
+  coef();
+  const double bundled =
+      rocket::performance(liquids(), 5.55157, 53.3172, rocket::Flow::shifting, {}).cstar;
+  EXPECT_GT(relative(bundled, kPublishedCstar), 4e-4);
+  reset_varia();
 }
 
 }  // namespace
