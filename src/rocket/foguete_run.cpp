@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "coef.h"
+#include "nasa/fields.h"
+#include "run_error.h"
 #include "io/record_writer.h"
 #include "rocket/foguete.h"
 #include "rocket/nozzle.h"
@@ -48,7 +50,14 @@ void foguete() {
       [&](std::int64_t n, int) {
         SweepLine& l = lines[static_cast<std::size_t>(n - 1)];
         l.ratio = sweep_ratio(c.sweep_first, c.sweep_last, c.sweep, static_cast<int>(n));
-        l.flows = all_flows(c, l.ratio);
+        // A ratio of the sweep that fails is named: the case alone may well succeed.
+        try {
+          l.flows = all_flows(c, l.ratio);
+        } catch (const RunError& e) {
+          throw RunError(e.kind(), e.code(), e.op(),
+                         std::string(e.what()) + ", at the sweep's mixture ratio " +
+                             nasa::shortest(l.ratio));
+        }
       },
       [](std::int64_t, std::int64_t, int) {});
 

@@ -80,7 +80,8 @@ class Isentrope {
       const mixture::State st = eq_->tp(mixture::kTMin, std::exp(y));
       const double step = (st.s - s0_) / (ru / st.molar_mass * st.dlnv_dlnt);
       y += step;
-      if (std::fabs(step) <= 1e-14 * std::fmax(1.0, std::fabs(y)))
+      // The entropy at 200 K carries noise of about 1e-12 of itself: a step of 1e-12 is the end.
+      if (std::fabs(step) <= 1e-12)
         return eq_->tp(mixture::kTMin, std::exp(y));
     }
     throw codes::error(codes::kStationNoConvergence,

@@ -257,10 +257,10 @@ void write_sweep(io::RecordWriter& out, const Case& c, const std::vector<SweepLi
   for (std::size_t f = 0; f < lines.front().flows.size(); ++f) {
     const Performance& first = lines.front().flows[f];
     out.write(io::Format("(/,/,15X," + quoted(flow_title(first.flow)) + ",/)"), {});
-    std::string heading = "(1X,'razao',T15,'O/F',T28,'Tc (K)',T41,'c* (m/s)'";
-    int col = 54;
+    std::string heading = "(T54,'Isp (m/s) em',/,T3,'razao',T16,'O/F',T29,'Tc (K)',T42,'c* (m/s)'";
+    int col = 55;
     for (std::size_t i = 2; i < first.stations.size(); ++i, col += 13)
-      heading += ",T" + std::to_string(col) + "," + quoted("Isp " + column_title(first.stations[i]));
+      heading += ",T" + std::to_string(col) + "," + quoted(column_title(first.stations[i]));
     out.write(io::Format(heading + ")"), {});
     const std::string row =
         "(1P," + std::to_string(first.stations.size() + 2) + "(E13.5))";
@@ -276,9 +276,8 @@ void write_sweep(io::RecordWriter& out, const Case& c, const std::vector<SweepLi
       std::size_t best = 0;
       for (std::size_t n = 1; n < lines.size(); ++n)
         if (lines[n].flows[f].stations[i].isp > lines[best].flows[f].stations[i].isp) best = n;
-      out.write(io::Format("(1X," + quoted("maior Isp em " + column_title(first.stations[i]) +
-                                           ": razao") +
-                           ",1P,E13.5,'  Isp (m/s)',E13.5)"),
+      out.write(io::Format("(1X," + quoted("maior Isp em " + column_title(first.stations[i])) +
+                           ",T28,'razao',1P,E13.5,'   Isp (m/s)',E13.5)"),
                 {lines[best].ratio, lines[best].flows[f].stations[i].isp});
     }
   }

@@ -69,11 +69,15 @@ TEST_F(Foguete, TheExampleReadsAsWritten) {
   EXPECT_EQ(c.kind, rocket::RatioKind::of);
   EXPECT_EQ(c.ratio, 5.55157);
   EXPECT_EQ(rocket::flows(c),
-            (std::vector<rocket::Flow>{rocket::Flow::shifting, rocket::Flow::frozen_chamber}));
-  EXPECT_EQ(c.exits.pressure_ratios, (std::vector<double>{10.0, 100.0, 1000.0}));
+            (std::vector<rocket::Flow>{rocket::Flow::shifting, rocket::Flow::frozen_chamber,
+                                       rocket::Flow::frozen_throat}));
+  EXPECT_EQ(c.exits.pressure_ratios,
+            (std::vector<double>{2.0, 5.0, 10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0}));
   EXPECT_EQ(c.exits.supersonic, (std::vector<double>{50.0}));
   EXPECT_TRUE(c.exits.subsonic.empty());
-  EXPECT_EQ(c.sweep, 0);
+  EXPECT_EQ(c.sweep, 41);
+  EXPECT_EQ(c.sweep_first, 2.0);
+  EXPECT_EQ(c.sweep_last, 12.0);
 }
 
 TEST_F(Foguete, AValueOutsideItsRangeIsPlaced) {
@@ -92,7 +96,7 @@ TEST_F(Foguete, AValueOutsideItsRangeIsPlaced) {
       {10, "-1", "\"-1\" in foguete.dat, record 11, column 1, where the mixture ratio is read: 0 or more"},
       {12, "2", "\"2\" in foguete.dat, record 13, column 1, where the flow frozen at the chamber is read: 0 or 1"},
       {15, "1", "\"1\" in foguete.dat, record 16, column 1, where the pressure ratio pc/p 1 is read: above 1"},
-      {19, "1.0", "\"1.0\" in foguete.dat, record 20, column 1, where the supersonic area ratio 1 is read: above 1"},
+      {25, "1.0", "\"1.0\" in foguete.dat, record 26, column 1, where the supersonic area ratio 1 is read: above 1"},
       {14, "1001", "\"1001\" in foguete.dat, record 15, column 1, where the number of pressure ratios is read: 0 to 1000"},
   };
   // clang-format on
@@ -135,10 +139,9 @@ TEST_F(Foguete, AnEquivalenceRatioIsTheStoichiometricOverTheRatio) {
 
 TEST_F(Foguete, TheSweepIsTheSameOnAnyNumberOfThreads) {
   std::vector<std::string> records = example_records();
-  records[13] = "1";    // all three flows
-  records[21] = "17";   // mixture ratios, more than two blocks
-  records[22] = "3.0";
-  records[23] = "9.0";
+  records[27] = "17";   // mixture ratios, more than two blocks
+  records[28] = "3.0";
+  records[29] = "9.0";
   dir_.write("foguete.dat", join(records));
   std::string one;
   for (int threads : {1, 4}) {
@@ -170,18 +173,21 @@ TEST_F(Foguete, TheCaseReportsAreTheCheckedOnes) {
   dir_.write("foguete.dat", join(example_records()));
   rocket::foguete();
   const fs::path expected = fs::path(ZELCOR_SOURCE_DIR) / "tests/data/reports/expected";
-  EXPECT_EQ(dir_.read(rocket::kCaseReport), read_file(expected / rocket::kCaseReport));
-  EXPECT_EQ(dir_.read(rocket::kCaseCsv), read_file(expected / rocket::kCaseCsv));
-  EXPECT_FALSE(fs::exists(rocket::kSweepReport));
+  for (const char* name :
+       {rocket::kCaseReport, rocket::kCaseCsv, rocket::kSweepReport, rocket::kSweepCsv}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(dir_.read(name), read_file(expected / name));
+  }
 }
 
 TEST_F(Foguete, AFailedCaseWritesNoReport) {
   std::vector<std::string> records = example_records();
-  records[19] = "1.0e5";  // an area ratio far beyond the fits
+  records[25] = "1.0e5";  // an area ratio far beyond the fits
   dir_.write("foguete.dat", join(records));
   EXPECT_RUN_ERROR(rocket::foguete(), 'M', 6310, Op::math);
-  EXPECT_FALSE(fs::exists(rocket::kCaseReport));
-  EXPECT_FALSE(fs::exists(rocket::kCaseCsv));
+  for (const char* name :
+       {rocket::kCaseReport, rocket::kCaseCsv, rocket::kSweepReport, rocket::kSweepCsv})
+    EXPECT_FALSE(fs::exists(name)) << name;
 }
 
 TEST(CsvNumber, TenSignificantDigits) {
