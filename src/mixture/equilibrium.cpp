@@ -480,18 +480,26 @@ State Equilibrium::at_energy(double target, double p, double t_guess, const char
   no_convergence(t, p);
 }
 
+// The state found holds the assigned value itself: the solve meets it to the rounding of a sum
+// of terms far larger than itself (an enthalpy near zero), whose last digits mean nothing.
 State Equilibrium::hp(double h, double p, double t_guess) {
-  return at_energy(h, p, t_guess, "enthalpy", "J/kg", [](const State& st, double& slope) {
-    slope = st.cp_eq;
-    return st.h;
+  State st = at_energy(h, p, t_guess, "enthalpy", "J/kg", [](const State& at, double& slope) {
+    slope = at.cp_eq;
+    return at.h;
   });
+  st.h = h;
+  st.g = st.h - st.s * st.t;
+  return st;
 }
 
 State Equilibrium::sp(double s, double p, double t_guess) {
-  return at_energy(s, p, t_guess, "entropy", "J/(kg.K)", [](const State& st, double& slope) {
-    slope = st.cp_eq / st.t;
-    return st.s;
+  State st = at_energy(s, p, t_guess, "entropy", "J/(kg.K)", [](const State& at, double& slope) {
+    slope = at.cp_eq / at.t;
+    return at.s;
   });
+  st.s = s;
+  st.g = st.h - st.s * st.t;
+  return st;
 }
 
 State flame(const PerGas& reactants, double t0, double p) {
