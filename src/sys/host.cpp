@@ -1,6 +1,7 @@
 #include "sys/host.h"
 
 #include <atomic>
+#include <cstdio>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -39,6 +40,9 @@ namespace {
 int host(void (*program)(), bool hold_directory) {
   host_start();
   std::optional<RunError> failure;
+  // Made before the run: where no memory is left, its copy takes none (the message is shared).
+  const RunError no_memory =
+      codes::error_saying(codes::kNoMemory, "not enough memory to go on with the run");
   const auto run_program = [&] {
     try {
       // Taken before the first step and let go after the last report is closed.
@@ -50,7 +54,7 @@ int host(void (*program)(), bool hold_directory) {
     } catch (const std::bad_alloc&) {
       // Memory that the run could not have where no step names it: the tables and the report
       // lines are storage failures of their own, with their names.
-      failure = codes::error_saying(codes::kNoMemory, "not enough memory to go on with the run");
+      failure = no_memory;
     }
   };
   try {
@@ -62,7 +66,15 @@ int host(void (*program)(), bool hold_directory) {
         std::string("no thread could be started for the run: ") + e.code().message());
   }
   const int status = failure ? 1 : 0;
-  if (failure) show_failure(*failure);
+  if (failure) {
+    try {
+      show_failure(*failure);
+    } catch (const std::bad_alloc&) {
+      // The report's text could not be made: its code and message as they stand.
+      std::fprintf(stderr, "run-time error \n%c%04d\n- %s\n", failure->kind(), failure->code(),
+                   failure->what());
+    }
+  }
   end_of_run(status, mode.load());
   return status;
 }
