@@ -6,5 +6,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return cli::main(args, std::cout, std::cerr);
+  return cli::close_standard_output(cli::main(args, std::cout, std::cerr), std::cerr);
 }

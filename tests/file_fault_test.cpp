@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,6 +135,128 @@ TEST(FileFault, ReportThatIsAnInputOrNoFileIsRefusedAtItsOpen) {
     EXPECT_EQ(dir.reports(), c.reports);
     EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
   }
+}
+
+// A report that is a link to a file elsewhere, a file with a second name elsewhere or a device
+// is refused at its open, before a byte is written: what it leads to stays as it was, and
+// nothing is created where a dangling link points. In a shared folder or an unpacked archive
+// one link would be enough to overwrite a file of the user's.
+TEST(FileFault, ReportIsNeverWrittenThroughALink) {
+  struct Case {
+    const char* what;
+    // Makes the link in the working directory; what it leads to goes in `other`, a folder
+    // beside it.
+    std::function<void(const RunDir&, const fs::path& other)> make;
+    const char* first_line;
+    const char* reports;
+  };
+  const Case cases[] = {
+      {"saida2.dat a symbolic link to another folder's input",
+       [](const RunDir& d, const fs::path&) {
+         fs::create_symlink("../B/zelcor1.dat", d.path("saida2.dat"));
+       },
+       "F6401: OPEN() - saida2.dat: a symbolic link to ../B/zelcor1.dat, not a file", "1"},
+      {"saida3.dat a hard link of another folder's input",
+       [](const RunDir& d, const fs::path& other) {
+         fs::create_hard_link(other / "zelcor2.dat", d.path("saida3.dat"));
+       },
+       "F6401: OPEN() - saida3.dat: a file with 2 hard links, not written through one of them",
+       "123"},  // saida3.dat is the other folder's file
+      {"saida4.dat a symbolic link to a missing file elsewhere",
+       [](const RunDir& d, const fs::path&) {
+         fs::create_symlink("../B/.bashrc", d.path("saida4.dat"));
+       },
+       "F6401: OPEN() - saida4.dat: a symbolic link to ../B/.bashrc, which is missing", "123"},
+      {"saida1.dat a symbolic link to a device",
+       [](const RunDir& d, const fs::path&) {
+         fs::create_symlink("/dev/zero", d.path("saida1.dat"));
+       },
+       "F6401: OPEN() - saida1.dat: a symbolic link to /dev/zero, not a file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDir dir;
+    put_inputs(dir);
+    const fs::path other = dir.path().parent_path() / "B";
+    fs::create_directory(other);
+    for (const auto& [name, text] : kInputs) run_support::write_file(other / name, text);
+    c.make(dir, other);
+    Limits limits;
+    limits.seconds = kSeconds;
+    const RunResult r = dir.run(limits);
+    expect_failure(r, c.first_line);
+    expect_inputs_unchanged(dir);
+    for (const auto& [name, text] : kInputs) EXPECT_EQ(run_support::read_file(other / name), text);
+    EXPECT_FALSE(fs::exists(other / ".bashrc"));
+    EXPECT_EQ(dir.reports(), c.reports);
+    EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
+  }
+}
+
+// A device node in the folder itself is no report either, unless it is the null or the full
+// device (made only where the system lets this test make device nodes).
+TEST(FileFault, ReportThatIsADeviceNodeIsRefused) {
+  RunDir dir;
+  put_inputs(dir);
+  if (mknod(dir.path("saida6.dat").c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+    GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+  Limits limits;
+  limits.seconds = kSeconds;
+  expect_failure(dir.run(limits), "F6401: OPEN() - saida6.dat: a device, not a file");
+  EXPECT_EQ(dir.reports(), "12345");
+  expect_inputs_unchanged(dir);
+}
+
+// Output that is lost is no success: every option that writes to standard output ends with 1
+// and says so on standard error when the output is a full device or closed. An option that
+// writes nothing there may have it closed.
+TEST(FileFault, LostStandardOutputIsAFailure) {
+  struct Case {
+    std::vector<std::string> args;
+    bool closed;  // standard output closed, else /dev/full
+    int status;
+    const char* err;
+  };
+  const std::string full = "zelcor: write error: " + std::string(std::strerror(ENOSPC)) + "\n";
+  const std::string closed = "zelcor: write error: " + std::string(std::strerror(EBADF)) + "\n";
+  // With the grid falling, --check has one warning to print.
+  const std::string warning =
+      "dados.dat:3:1: warning: the last temperature is below the first: the grid falls from "
+      "3000 K to 300 K\n";
+  const Case cases[] = {
+      {{"--help"}, false, 1, full.c_str()},
+      {{"--version"}, true, 1, closed.c_str()},
+      {{"--check"}, false, 1, full.c_str()},
+      {{"--check"}, true, 1, closed.c_str()},
+      {{"--export-thermo"}, false, 1, "zelcor: write error\n"},
+      {{"--export-transport"}, true, 1, closed.c_str()},
+      {{"--init"}, true, 2, nullptr},  // refused before it writes anything: the usual words
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.closed ? " >&-" : " > /dev/full"));
+    RunDir dir;
+    put_inputs(dir);
+    dir.write("dados.dat", "3\r\n3000.0\r\n300.0\r\n");
+    Limits limits;
+    limits.seconds = kSeconds;
+    limits.no_standard_output = c.closed;
+    limits.standard_output = c.closed ? "" : "/dev/full";
+    const RunResult r = dir.run_args(c.args, limits);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, c.status) << r.err;
+    if (c.err != nullptr) {
+      EXPECT_EQ(r.err, c.err);
+    }
+  }
+  // Standard output left alone, the same --check ends with 0 and its warning.
+  RunDir dir;
+  put_inputs(dir);
+  dir.write("dados.dat", "3\r\n3000.0\r\n300.0\r\n");
+  Limits limits;
+  limits.seconds = kSeconds;
+  const RunResult r = dir.run_args({"--check"}, limits);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, warning);
 }
 
 // A report that exists and may not be written fails at its open with the system's reason, and

@@ -128,6 +128,8 @@ RunResult RunDir::run_args(const std::vector<std::string>& arguments, const Limi
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe");
 
+  const char* const out_file =
+      limits.standard_output.empty() ? nullptr : limits.standard_output.c_str();
   const pid_t pid = fork();
   if (pid == -1) throw std::system_error(errno, std::generic_category(), "fork");
   if (pid == 0) {
@@ -161,6 +163,11 @@ RunResult RunDir::run_args(const std::vector<std::string>& arguments, const Limi
         !give(err_pipe[1], STDERR_FILENO))
       _exit(126);
     if (limits.no_standard_error) close(STDERR_FILENO);
+    if (limits.no_standard_output) close(STDOUT_FILENO);
+    if (out_file != nullptr) {
+      const int out = open(out_file, O_WRONLY | O_CLOEXEC);
+      if (out == -1 || !give(out, STDOUT_FILENO)) _exit(126);
+    }
     execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
