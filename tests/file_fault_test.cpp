@@ -420,20 +420,27 @@ TEST(FileFault, SecondRunInTheSameDirectoryEndsAtOnce) {
 
 // With PATH empty the shell searches its own default directories: a "notepad" or "wgnuplot"
 // planted beside the inputs never runs, and the run ends as one without the programs does.
-TEST(FileFault, EmptyPathNeverRunsAProgramFromTheWorkingDirectory) {
-  RunDir dir;
-  put_inputs(dir);
-  for (const char* program : {"notepad", "wgnuplot"}) {
-    dir.write(program, "#!/bin/sh\n: > planted\n");
-    fs::permissions(dir.path(program), fs::perms::owner_all);
+TEST(FileFault, PathEntriesNotAbsoluteNeverRunAProgramFromTheWorkingDirectory) {
+  // An empty PATH, and PATHs whose entries that are not absolute lead into the working folder
+  // (bin/notepad, ./notepad): the planted programs never run, the system's own folders still
+  // serve.
+  for (const std::string path : {"", "bin:/usr/bin:/bin", ".:/usr/bin:/bin", "bin", "/usr/bin::/bin"}) {
+    SCOPED_TRACE("PATH=" + path);
+    RunDir dir;
+    put_inputs(dir);
+    fs::create_directory(dir.path("bin"));
+    for (const char* program : {"notepad", "wgnuplot", "bin/notepad", "bin/wgnuplot"}) {
+      dir.write(program, "#!/bin/sh\n: > planted\n");
+      fs::permissions(dir.path(program), fs::perms::owner_all);
+    }
+    Limits limits;
+    limits.seconds = kSeconds;
+    const RunResult r = dir.run(limits, path);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(dir.exists("planted"));
+    EXPECT_EQ(dir.reports(), "12345678");
+    expect_inputs_unchanged(dir);
   }
-  Limits limits;
-  limits.seconds = kSeconds;
-  const RunResult r = dir.run(limits, std::string());
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_FALSE(dir.exists("planted"));
-  EXPECT_EQ(dir.reports(), "12345678");
-  expect_inputs_unchanged(dir);
 }
 
 // The memory check reads MemAvailable, in kB, from /proc/meminfo.
