@@ -81,6 +81,14 @@ void make_socket(const fs::path& path) {
       << std::strerror(errno);
 }
 
+// A file of `size` bytes that takes no room on the disk.
+void make_sparse(const fs::path& path, std::uint64_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0) << std::strerror(errno);
+  close(fd);
+}
+
 void make_fifo(const fs::path& path) {
   ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
 }
@@ -228,7 +236,7 @@ TEST(FileFault, LostStandardOutputIsAFailure) {
       {{"--version"}, true, 1, closed.c_str()},
       {{"--check"}, false, 1, full.c_str()},
       {{"--check"}, true, 1, closed.c_str()},
-      {{"--export-thermo"}, false, 1, "zelcor: write error\n"},
+      {{"--export-thermo"}, false, 1, full.c_str()},
       {{"--export-transport"}, true, 1, closed.c_str()},
       {{"--init"}, true, 2, nullptr},  // refused before it writes anything: the usual words
   };
@@ -257,6 +265,125 @@ TEST(FileFault, LostStandardOutputIsAFailure) {
   const RunResult r = dir.run_args({"--check"}, limits);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, warning);
+}
+
+// An import reads its FILE as a run reads its inputs: a regular file, read only, within a
+// bound. A FIFO or a device is refused at once (nothing waits for a writer, nothing reads for
+// ever) and a file larger than any data file by its size, before a byte is read; nothing is
+// written, and the status is 1 with one line that names the file.
+TEST(FileFault, ImportReadsOnlyARegularFileOfBoundedSize) {
+  struct Case {
+    const char* option;
+    std::function<void(const RunDir&)> make;  // makes "data" in the working directory
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--import-thermo", [](const RunDir& d) { make_fifo(d.path("data")); },
+       "zelcor: data: a FIFO, not a file\n"},
+      {"--import-transport",
+       [](const RunDir& d) {
+         make_fifo(d.path("fifo"));
+         fs::create_symlink("fifo", d.path("data"));
+       },
+       "zelcor: data: a FIFO, not a file\n"},
+      {"--import-thermo", [](const RunDir& d) { fs::create_symlink("/dev/zero", d.path("data")); },
+       "zelcor: data: a device, not a file\n"},
+      {"--import-transport", [](const RunDir& d) { make_socket(d.path("data")); },
+       "zelcor: data: a socket, not a file\n"},
+      {"--import-thermo", [](const RunDir& d) { fs::create_directory(d.path("data")); },
+       "zelcor: data: " + std::string(std::strerror(EISDIR)) + "\n"},
+      // Sparse: ten gigabytes that take no room.
+      {"--import-transport",
+       [](const RunDir& d) {
+         make_sparse(d.path("data"), std::uint64_t{10} << 30);
+       },
+       "zelcor: data: 10737418240 bytes, more than the 67108864 bytes that a data file may "
+       "hold\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + ": " + c.err);
+    RunDir dir;
+    c.make(dir);
+    const std::vector<std::string> before = dir.files();
+    Limits limits;
+    limits.seconds = kSeconds;
+    limits.address_space = std::uint64_t{1} << 30;  // bad_alloc would come long before 10 GB
+    const RunResult r = dir.run_args({c.option, "data"}, limits);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(dir.files(), before);
+  }
+}
+
+// --init and the imports under every file-size limit up to their largest file (SIGXFSZ at its
+// default action), and terminated at every moment of their work: each ends with its whole set
+// in place, byte for byte, or with nothing new (no file of the set, no temporary file). A limit
+// gives status 1 and says which file.
+TEST(FileFault, InitAndImportsLeaveTheWholeSetOrNothing) {
+  const fs::path examples = fs::path(ZELCOR_SOURCE_DIR) / "examples";
+  struct Job {
+    std::vector<std::string> args;
+    std::vector<std::string> made;  // sorted
+  };
+  const Job jobs[] = {
+      {{"--init"},
+       {"dados.dat", "saida2.gnu", "saida3.gnu", "saida4.gnu", "saida5.gnu", "saida6.gnu",
+        "saida7.gnu", "saida8.gnu", "zelcor1.dat", "zelcor2.dat"}},
+      {{"--import-thermo", (examples / "zelcor.thermo").string()}, {"zelcor1.dat"}},
+      {{"--import-transport", (examples / "zelcor.tran").string()}, {"zelcor2.dat"}},
+  };
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.args[0]);
+    std::uintmax_t largest = 0;
+    for (const std::string& name : job.made)
+      largest = std::max(largest, fs::file_size(examples / name));
+    std::map<std::string, int> outcomes;
+    // Whole or nothing; what it was is counted in `outcomes`.
+    const auto expect_whole_or_nothing = [&](const RunDir& dir, const RunResult& r,
+                                             bool limited) {
+      const std::vector<std::string> files = dir.files();
+      if (files.empty()) {
+        if (limited) {
+          EXPECT_EQ(r.exit_code, 1) << r.err;
+          EXPECT_NE(r.err.find("zelcor: "), std::string::npos) << r.err;
+        } else {
+          EXPECT_EQ(r.signal, SIGTERM) << r.exit_code << r.err;
+        }
+        ++outcomes["nothing"];
+        return;
+      }
+      EXPECT_EQ(files, job.made);
+      for (const std::string& name : files)
+        EXPECT_EQ(dir.read(name), run_support::read_file(examples / name)) << name;
+      EXPECT_TRUE(r.exit_code == 0 || r.signal == SIGTERM) << r.exit_code << r.err;
+      ++outcomes["whole"];
+    };
+    for (std::uint64_t limit = 1; limit <= largest + 512; limit += 512) {
+      SCOPED_TRACE("file-size limit " + std::to_string(limit));
+      RunDir dir;
+      Limits limits;
+      limits.seconds = kSeconds;
+      limits.file_size = limit;
+      limits.default_sigxfsz = true;
+      const RunResult r = dir.run_args(job.args, limits);
+      EXPECT_EQ(r.signal, 0);
+      expect_whole_or_nothing(dir, r, true);
+    }
+    EXPECT_GT(outcomes["nothing"], 0);
+    EXPECT_GT(outcomes["whole"], 0);
+    outcomes.clear();
+    for (std::uint64_t us = 25; us <= 10000; us += us < 3000 ? 50 : 1000) {
+      SCOPED_TRACE("SIGTERM after " + std::to_string(us) + " us");
+      RunDir dir;
+      Limits limits;
+      limits.seconds = kSeconds;
+      limits.terminate_after_us = us;
+      expect_whole_or_nothing(dir, dir.run_args(job.args, limits), false);
+    }
+    // Which moments come before the start, in the work or after the end depends on the
+    // machine: every one must end whole or with nothing, whichever it is.
+  }
 }
 
 // A report that exists and may not be written fails at its open with the system's reason, and

@@ -179,9 +179,11 @@ int main(std::span<const std::string_view> args, std::ostream& out, std::ostream
 }
 
 int close_standard_output(int status, std::ostream& err) {
+  // A write that failed already left its errno, unless something since has set another.
+  int error = !std::cout || std::ferror(stdout) != 0 ? errno : 0;
   errno = 0;
   std::cout.flush();
-  int error = errno;
+  if (error == 0) error = errno;
   const bool write_failed = !std::cout || std::ferror(stdout) != 0;
   // The close writes out what is still pending; its errno tells the reason of a failure that
   // an earlier write met and did not keep.

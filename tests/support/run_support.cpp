@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -173,8 +175,17 @@ RunResult RunDir::run_args(const std::vector<std::string>& arguments, const Limi
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  // The child is not reaped before this thread has sent its signal: the pid stays its own.
+  std::thread terminate;
+  if (limits.terminate_after_us != 0) {
+    terminate = std::thread([pid, us = limits.terminate_after_us] {
+      std::this_thread::sleep_for(std::chrono::microseconds(us));
+      kill(pid, SIGTERM);
+    });
+  }
   RunResult result;
   drain(out_pipe[0], err_pipe[0], result.out, result.err);
+  if (terminate.joinable()) terminate.join();
   int status = 0;
   while (waitpid(pid, &status, 0) == -1) {
     if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");

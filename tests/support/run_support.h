@@ -54,6 +54,8 @@ struct Limits {
   /// the pipe that out captures.
   bool no_standard_output = false;
   std::string standard_output = "";
+  /// SIGTERM sent this many microseconds after the start; 0 for none.
+  std::uint64_t terminate_after_us = 0;
   /// With file_size: SIGXFSZ left at its default action in the child, so that only the program's
   /// own handling keeps it from being killed.
   bool default_sigxfsz = false;
