@@ -3,10 +3,14 @@
 #include <iostream>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/check.h"
 #include "cli/import_export.h"
 #include "cli/init.h"
+#include "coef.h"
+#include "dados.h"
 #include "io/reader.h"
 #include "sys/host.h"
 #include "zelcor.h"
@@ -27,7 +31,11 @@ struct Option {
 // told only after a complete run, so that a failure report stays the only text of a failed one.
 void run_and_warn() {
   zelcor();
-  io::report_warnings(std::cerr);
+  for (const std::vector<io::Warning>* found :
+       {&std::as_const(dados_sources.warnings), &coef_sources().warnings})
+    for (const io::Warning& w : *found)
+      std::cerr << io::finding_line(w.place, "warning", w.text) << '\n';
+  std::cerr << std::flush;
 }
 
 int show_help(std::string_view, std::ostream& out, std::ostream&);
