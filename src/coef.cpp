@@ -51,8 +51,8 @@ void coef(io::Opening opening) {
     const double product = hform(i) * ru;
     if (!std::isfinite(product)) conversion_fault(codes::kOverflow, i, at.hform(i), "");
     if (massa(i) == 0.0)
-      conversion_fault(product == 0.0 ? codes::kInvalid : codes::kDivideByZero, i,
-                       at.massa(i), ": a molecular mass of zero");
+      conversion_fault(product == 0.0 ? codes::kInvalid : codes::kDivideByZero, i, at.massa(i),
+                       ": a molecular mass of zero");
     const double per_kg = product / massa(i);
     if (!std::isfinite(per_kg))
       conversion_fault(codes::kOverflow, i, at.massa(i), ": a molecular mass too small");

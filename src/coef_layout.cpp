@@ -16,9 +16,12 @@ constexpr const char* kOrdinal[] = {"",       "first", "second", "third",
 std::string words(const Record& r, int i, int item) {
   const std::string of = std::string(" of ") + species_name(i);
   switch (r.datum) {
-  case Datum::label: return r.words + of;
-  case Datum::massa: return "the molecular mass" + of;
-  case Datum::hform: return "the enthalpy of formation" + of;
+  case Datum::label:
+    return r.words + of;
+  case Datum::massa:
+    return "the molecular mass" + of;
+  case Datum::hform:
+    return "the enthalpy of formation" + of;
   case Datum::acoef:
     return std::string("the ") + kOrdinal[r.n] + " coefficient of set " + std::to_string(r.faixa) +
            of;
@@ -40,7 +43,9 @@ void read_block(io::InputFile& file, std::span<const Record> block, int i, const
     if (told == Told::what) what = [&r, i](int item) { return words(r, i, item); };
     std::vector<io::ValueRead> read;
     switch (r.datum) {
-    case Datum::label: file.read({}, what); break;
+    case Datum::label:
+      file.read({}, what);
+      break;
     case Datum::massa:
       read = file.read({&to.massa(i)}, what);
       sources.massa(i) = read[0];

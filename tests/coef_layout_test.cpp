@@ -146,9 +146,11 @@ TEST(Layout, AFailureNamesTheRecordAndWhatIsReadThere) {
   io::InputFile file = io::InputFile::from_text(joined(one), "zelcor1.dat");
   layout::read_block(file, kLonger1, 1, to, at);
   const RunError e = RUN_ERROR_OF(layout::read_block(file, kLonger1, 2, to, at));
-  EXPECT_EQ(failure_text(e), "F6103: READ() - text unreadable as a real: \"4.0x\" in zelcor1.dat, "
-                             "record " + std::to_string(a4) +
-                                 ", column 1, where the fourth coefficient of set 2 of O2 is read");
+  EXPECT_EQ(failure_text(e),
+            "F6103: READ() - text unreadable as a real: \"4.0x\" in zelcor1.dat, "
+            "record " +
+                std::to_string(a4) +
+                ", column 1, where the fourth coefficient of set 2 of O2 is read");
   EXPECT_EQ(e.place().record, a4);
   // The values before it have their places, the one that failed has none.
   EXPECT_EQ(at.acoef(2, 3, 2).place.record, a4 - 1);

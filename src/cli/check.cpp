@@ -74,7 +74,8 @@ class Checker {
     // A fault with no place of its own lies in what the run parameters ask for: the table size
     // for the storage, the grid for the calculation.
     if (place.file.empty())
-      place = at(e.op() == Op::storage ? dados_sources.npontos : dados_sources.tinicio, "dados.dat");
+      place =
+          at(e.op() == Op::storage ? dados_sources.npontos : dados_sources.tinicio, "dados.dat");
     findings_.push_back({std::move(place), "error", e.finding() + " [" + code_text(e) + "]"});
   }
   /// The warnings of the reading of dados.dat and, where coef was started, of its files.
@@ -112,8 +113,9 @@ void Checker::grid() {
   if (npontos == 1)
     warn(count, "a single point: the grid is the first temperature alone, the last has no effect");
   if (npontos > 1 && tfinal < tinicio)
-    warn(at(dados_sources.tfinal, "dados.dat"), "the last temperature is below the first: the grid falls from " +
-                                       shortest(tinicio) + " K to " + shortest(tfinal) + " K");
+    warn(at(dados_sources.tfinal, "dados.dat"),
+         "the last temperature is below the first: the grid falls from " + shortest(tinicio) +
+             " K to " + shortest(tfinal) + " K");
 
   // The ranges that the data summary states. Liquid water is told only below its range: above
   // 600 K the run gives it no enthalpy on purpose, and every grid of the gases goes there.
@@ -145,9 +147,9 @@ void Checker::coefficients() {
     const std::string name = species_name(i);
     const double standard = standard_mass(i);
     if (relative(massa(i), standard) > kMassOff)
-      warn(at(coef_sources().massa(i), "zelcor1.dat"), "a molecular mass of " + shortest(massa(i)) + " for " +
-                                             name + ", far from its standard " +
-                                             shortest(standard) + " kg/kmol");
+      warn(at(coef_sources().massa(i), "zelcor1.dat"),
+           "a molecular mass of " + shortest(massa(i)) + " for " + name +
+               ", far from its standard " + shortest(standard) + " kg/kmol");
 
     // The two sets at the temperature where they meet, in the fit's own dimensionless terms.
     double cp_set[3], h_rt_set[3], s_set[3];
@@ -180,12 +182,12 @@ void Checker::coefficients() {
     const std::string fits = "the fit's own h(298.15 K)/R of " + approx(fit) + " K";
     if (std::fabs(fit) > kFormationOff && relative(given / fit, ru) <= kFactorOff) {
       warn(read.place, "the enthalpy of formation of " + name + ", " + approx(given) +
-                            ", is about 8314.51 times " + fits +
-                            ": given in J/kmol instead of divided by the gas constant?");
+                           ", is about 8314.51 times " + fits +
+                           ": given in J/kmol instead of divided by the gas constant?");
       continue;
     }
     warn(read.place, "the enthalpy of formation of " + name + ", " + approx(given) +
-                          " K, differs by " + approx(given - fit) + " K from " + fits);
+                         " K, differs by " + approx(given - fit) + " K from " + fits);
   }
 
   for (int i = 1; i <= 6; ++i) {

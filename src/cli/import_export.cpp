@@ -184,17 +184,24 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source,
     for (const layout::Record& r : block) {
       std::string record;
       switch (r.datum) {
-      case layout::Datum::massa: record = mass_text(i); break;
-      case layout::Datum::hform: record = hform_text(sp->lower); break;
+      case layout::Datum::massa:
+        record = mass_text(i);
+        break;
+      case layout::Datum::hform:
+        record = hform_text(sp->lower);
+        break;
       case layout::Datum::acoef:
         record = caloric_value((r.faixa == 1 ? sp->upper : sp->lower)[std::size_t(r.n - 1)]);
         break;
       case layout::Datum::micoef:
-      case layout::Datum::kcoef: assert(false && "no transport fit in zelcor1.dat"); break;
+      case layout::Datum::kcoef:
+        assert(false && "no transport fit in zelcor1.dat");
+        break;
       case layout::Datum::label:
         switch (r.label) {
         case layout::Label::heading:
-          record = std::string(want.name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1];
+          record =
+              std::string(want.name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1];
           break;
         case layout::Label::mass:
           record = "massa molecular (kg/kmol) dos elementos " + elements_text(sp->elements) +
@@ -210,8 +217,11 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source,
         case layout::Label::formation:
           record = "entalpia de formacao / ru (K): H(298.15 K)/R do proprio ajuste";
           break;
-        case layout::Label::closing: record = std::string(60, '-'); break;
-        default: assert(false && "a label of zelcor2.dat in zelcor1.dat");
+        case layout::Label::closing:
+          record = std::string(60, '-');
+          break;
+        default:
+          assert(false && "a label of zelcor2.dat in zelcor1.dat");
         }
       }
       out += record + "\r\n";
@@ -290,11 +300,17 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
     for (const layout::Record& rec : block) {
       std::string record;
       switch (rec.datum) {
-      case layout::Datum::micoef: record = values(rec.faixa == 1 ? v.set1 : v.set2); break;
-      case layout::Datum::kcoef: record = values(rec.faixa == 1 ? c.set1 : c.set2); break;
+      case layout::Datum::micoef:
+        record = values(rec.faixa == 1 ? v.set1 : v.set2);
+        break;
+      case layout::Datum::kcoef:
+        record = values(rec.faixa == 1 ? c.set1 : c.set2);
+        break;
       case layout::Datum::massa:
       case layout::Datum::hform:
-      case layout::Datum::acoef: assert(false && "no caloric datum in zelcor2.dat"); break;
+      case layout::Datum::acoef:
+        assert(false && "no caloric datum in zelcor2.dat");
+        break;
       case layout::Datum::label:
         switch (rec.label) {
         case layout::Label::heading:
@@ -308,7 +324,8 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
         case layout::Label::source:
           record = "fonte: " + file + (e->comment.empty() ? "" : "; " + e->comment) + note;
           break;
-        default: assert(false && "a label of zelcor1.dat in zelcor2.dat");
+        default:
+          assert(false && "a label of zelcor1.dat in zelcor2.dat");
         }
       }
       out += record + "\r\n";
@@ -336,8 +353,7 @@ int species_index(std::string_view nasa_name) {
 }
 
 void warn_inexact(std::ostream& err, const std::string& file, std::int64_t record,
-                  const std::string& what,
-                  double value, const std::string& written) {
+                  const std::string& what, double value, const std::string& written) {
   err << file << ":" << record << ":1: warning: " << what << ", " << nasa::shortest(value)
       << ", needs more digits than 15 columns hold; written rounded as \""
       << std::string(nasa::trimmed(written)) << "\"\n";

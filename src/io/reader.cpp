@@ -444,7 +444,8 @@ std::vector<ValueRead> InputFile::read(std::span<const Target> items, const Desc
     }
     // The items after a slash: where the request stopped.
     for (ValueRead& v : read)
-      if (v.place.file.empty()) v.place = Place{state.name, lexer.start_record(), lexer.start_column()};
+      if (v.place.file.empty())
+        v.place = Place{state.name, lexer.start_record(), lexer.start_column()};
     if (items.empty()) {
       // A record passed over as a label that holds a number is the usual trace of a record
       // missing or doubled above it: the reports of later faults in the file say so.

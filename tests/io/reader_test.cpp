@@ -440,7 +440,7 @@ TEST(InputFile, ARequestGivesThePlaceOfEachValue) {
            std::to_string(v.place.column) + " \"" + v.text + "\"";
   };
   EXPECT_EQ(shown(first[0]), "in.dat:2:2 \"1.5\"");
-  EXPECT_EQ(shown(first[1]), "in.dat:2:6 \"\"");  // the null value
+  EXPECT_EQ(shown(first[1]), "in.dat:2:6 \"\"");   // the null value
   EXPECT_EQ(shown(first[2]), "in.dat:4:3 \"7\"");  // across a blank record, by its count
   const std::vector<io::ValueRead> second = file.read({&a, &b, &c});
   EXPECT_EQ(shown(second[0]), "in.dat:5:1 \"3\"");
