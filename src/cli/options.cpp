@@ -4,15 +4,10 @@
 #include <iostream>
 #include <ostream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "cli/check.h"
 #include "cli/import_export.h"
 #include "cli/init.h"
-#include "coef.h"
-#include "dados.h"
-#include "io/reader.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -40,15 +35,11 @@ struct Option {
 // Set from the command line before the run starts; read by the run on its thread.
 RunFlags run_flags;
 
-// What the reading accepted but a user very likely did not mean (a decimal comma): told after
-// the reports are complete, before the commands that show them, so that the user reads it before
-// the editor and the plots, and a failure report stays the only text of a failed run.
+// What the inputs hold that a user very likely did not mean, as --check finds it: told after the
+// reports are complete, before the commands that show them, so that the user reads it before the
+// editor and the plots, and a failure report stays the only text of a failed run.
 void tell() {
-  for (const std::vector<io::Warning>* found :
-       {&std::as_const(dados_sources.warnings), &coef_sources().warnings})
-    for (const io::Warning& w : *found)
-      std::cerr << io::finding_line(w.place, "warning", w.text) << '\n';
-  std::cerr << std::flush;
+  warn_of_run(std::cerr);
 }
 
 void run() {
