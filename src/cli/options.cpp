@@ -54,8 +54,8 @@ void run() {
   if (run_flags.mixture) {
     // A computation beside the run: its own inputs and report, and nothing to edit or show.
     // Its inputs' likely mistakes are the reader's alone: it makes no tables to look at.
-    mixture::mistura(run_flags.csv);
-    io::report_warnings(std::cerr);
+    for (const io::Warning& w : mixture::mistura(run_flags.csv))
+      std::cerr << io::finding_line(w.place, "warning", w.text) << '\n';
     sys::set_end_mode(sys::kClose);
     return;
   }
