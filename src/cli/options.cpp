@@ -1,6 +1,9 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -52,8 +55,8 @@ void run() {
   if (run_flags.mixture) {
     // A computation beside the run: its own inputs and report, and nothing to edit or show.
     // Its inputs' likely mistakes are the reader's alone: it makes no tables to look at.
-    mixture::mistura(run_flags.csv);
-    io::report_warnings(std::cerr);
+    for (const io::Warning& w : mixture::mistura(run_flags.csv))
+      std::cerr << io::finding_line(w.place, "warning", w.text) << '\n';
     sys::set_end_mode(sys::kClose);
     return;
   }
@@ -68,8 +71,15 @@ void run() {
 }
 
 int show_help(std::string_view, std::ostream& out, std::ostream&);
+// The rocket beside the run, as --mixture is: its inputs, its reports, nothing to edit or show,
+// and what its case file holds that a user very likely did not mean told after the reports.
+void rocket_run() {
+  for (const io::Warning& w : rocket::foguete())
+    std::cerr << io::finding_line(w.place, "warning", w.text) << '\n';
+  sys::set_end_mode(sys::kClose);
+}
 int rocket_option(std::string_view, std::ostream&, std::ostream&) {
-  return sys::run_host_in_working_directory(rocket::foguete);
+  return sys::run_host_in_working_directory(rocket_run);
 }
 int show_version(std::string_view, std::ostream& out, std::ostream&);
 
@@ -195,6 +205,25 @@ int main(std::span<const std::string_view> args, std::ostream& out, std::ostream
   if (chosen != nullptr) return chosen->action(file, out, err);
   run_flags = flags;
   return sys::run_host_in_working_directory(run);
+}
+
+int close_standard_output(int status, std::ostream& err) {
+  // A write that failed already left its errno, unless something since has set another.
+  int error = !std::cout || std::ferror(stdout) != 0 ? errno : 0;
+  errno = 0;
+  std::cout.flush();
+  if (error == 0) error = errno;
+  const bool write_failed = !std::cout || std::ferror(stdout) != 0;
+  // The close writes out what is still pending; its errno tells the reason of a failure that
+  // an earlier write met and did not keep.
+  errno = 0;
+  const bool close_failed = std::fclose(stdout) != 0;
+  if (error == 0) error = errno;
+  if (!write_failed && (!close_failed || error == EBADF)) return status;
+  err << "zelcor: write error";
+  if (error != 0) err << ": " << std::strerror(error);
+  err << '\n' << std::flush;
+  return 1;
 }
 
 }  // namespace cli

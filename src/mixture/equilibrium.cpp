@@ -44,6 +44,31 @@ void check_range(double t, std::string_view what) {
   throw codes::error(codes::kOutsideFits, ": " + std::string(what) + " " + text(t) + " K");
 }
 
+/// The mass factors of Wilke's interaction factors, (Mj/Mi)^(1/4) and [8 (1 + Mi/Mj)]^(1/2),
+/// formed once for the masses in varia and again only when they change: the same operations on
+/// the same masses, so the same bits as forming them at each point.
+struct MassFactors {
+  PerGas mass{};
+  double root4[kGases][kGases] = {};
+  double denominator[kGases][kGases] = {};
+  bool made = false;
+};
+const MassFactors& mass_factors() {
+  thread_local MassFactors f;
+  bool same = f.made;
+  for (size_t j = 0; j < kGases; ++j) same = same && f.mass[j] == massa(static_cast<int>(j) + 1);
+  if (same) return f;
+  for (size_t j = 0; j < kGases; ++j) f.mass[j] = massa(static_cast<int>(j) + 1);
+  for (size_t i = 0; i < kGases; ++i) {
+    for (size_t j = 0; j < kGases; ++j) {
+      f.root4[i][j] = std::sqrt(std::sqrt(f.mass[j] / f.mass[i]));
+      f.denominator[i][j] = std::sqrt(8.0 * (1.0 + f.mass[i] / f.mass[j]));
+    }
+  }
+  f.made = true;
+  return f;
+}
+
 /// The frozen properties of mole fractions x at the gases' temperature and p [bar]: every sum in
 /// the order of the gases, each species with x = 0 left out (x ln x is 0 there). For a single
 /// gas each per-kilogram value has the bits of the run's table: the sum is then 1 times the
@@ -75,16 +100,15 @@ State properties(const PerGas& x, const Gases& gs, double p) {
   st.sound_frozen = std::sqrt(st.gamma_frozen * r * t);
   // Wilke's rule, and the same interaction factors for the frozen conductivity (Mason and
   // Saxena). The roots are square roots, correctly rounded on every platform.
+  const MassFactors& mf = mass_factors();
   double mi = 0.0, k = 0.0;
   for (size_t i = 0; i < kGases; ++i) {
     if (x[i] == 0.0) continue;
-    const double mass_i = massa(static_cast<int>(i) + 1);
     double den = 0.0;
     for (size_t j = 0; j < kGases; ++j) {
       if (x[j] == 0.0) continue;
-      const double mass_j = massa(static_cast<int>(j) + 1);
-      const double a = 1.0 + std::sqrt(gs.mi[i] / gs.mi[j]) * std::sqrt(std::sqrt(mass_j / mass_i));
-      const double phi = a * a / std::sqrt(8.0 * (1.0 + mass_i / mass_j));
+      const double a = 1.0 + std::sqrt(gs.mi[i] / gs.mi[j]) * mf.root4[i][j];
+      const double phi = a * a / mf.denominator[i][j];
       den = den + x[j] * phi;
     }
     mi = mi + x[i] * gs.mi[i] / den;
@@ -212,20 +236,19 @@ bool cold_start(const Problem& pr, std::array<double, 2>& pi) {
 /// Newton's method on (ln sum p_j - ln p, F2 / sum |c_j| p_j), with the step halved while it
 /// does not lower the larger residual. Converged when a step moves no potential by 1e-8: the
 /// convergence is quadratic, so the potentials are then correct to rounding.
-bool newton(const Problem& pr, std::array<double, 2>& pi, int& iterations) {
-  const auto residual = [&pr](const std::array<double, 2>& at, PerGas& q, double r[2]) {
-    q = pr.partials(at);
+bool newton(const Problem& pr, std::array<double, 2>& pi, int& iterations, PerGas& q) {
+  const auto residual = [&pr](const std::array<double, 2>& at, PerGas& at_q, double r[2]) {
+    at_q = pr.partials(at);
     double sum = 0.0, f2 = 0.0, scale = 0.0;
     for (size_t j = 0; j < kGases; ++j) {
-      sum = sum + q[j];
-      f2 = f2 + pr.c[j] * q[j];
-      scale = scale + std::fabs(pr.c[j]) * q[j];
+      sum = sum + at_q[j];
+      f2 = f2 + pr.c[j] * at_q[j];
+      scale = scale + std::fabs(pr.c[j]) * at_q[j];
     }
     r[0] = std::log(sum) - pr.ln_p;
     r[1] = scale > 0.0 ? f2 / scale : 0.0;
     return sum;
   };
-  PerGas q{};
   double r[2];
   double sum = residual(pi, q, r);
   for (int n = 0; n < 60; ++n) {
@@ -335,22 +358,23 @@ State Equilibrium::tp(double t, double p) {
   iterations_ = 0;
 
   std::array<double, 2> pi{};
+  PerGas q{};  // the partial pressures at the solution [bar]
   bool ok = false;
   if (pr.elements == 1) {
     ok = newton_single(pr, pi);
+    q = pr.partials(pi);
   } else {
     if (warm_) {
       // The last solution moved along its own derivatives to this (T, p).
       const double dlt = std::log(t) - last_ln_t_;
       const double dlp = pr.ln_p - last_ln_p_;
       pi = {pi_[0] + dpi_t_[0] * dlt + dpi_p_[0] * dlp, pi_[1] + dpi_t_[1] * dlt + dpi_p_[1] * dlp};
-      ok = newton(pr, pi, iterations_);
+      ok = newton(pr, pi, iterations_, q);
     }
-    if (!ok) ok = cold_start(pr, pi) && newton(pr, pi, iterations_);
+    if (!ok) ok = cold_start(pr, pi) && newton(pr, pi, iterations_, q);
   }
   if (!ok) no_convergence(t, p);
 
-  const PerGas q = pr.partials(pi);
   double sum = 0.0;
   for (size_t j = 0; j < kGases; ++j) sum = sum + q[j];
   PerGas x{};
@@ -480,18 +504,26 @@ State Equilibrium::at_energy(double target, double p, double t_guess, const char
   no_convergence(t, p);
 }
 
+// The state found holds the assigned value itself: the solve meets it to the rounding of a sum
+// of terms far larger than itself (an enthalpy near zero), whose last digits mean nothing.
 State Equilibrium::hp(double h, double p, double t_guess) {
-  return at_energy(h, p, t_guess, "enthalpy", "J/kg", [](const State& st, double& slope) {
-    slope = st.cp_eq;
-    return st.h;
+  State st = at_energy(h, p, t_guess, "enthalpy", "J/kg", [](const State& at, double& slope) {
+    slope = at.cp_eq;
+    return at.h;
   });
+  st.h = h;
+  st.g = st.h - st.s * st.t;
+  return st;
 }
 
 State Equilibrium::sp(double s, double p, double t_guess) {
-  return at_energy(s, p, t_guess, "entropy", "J/(kg.K)", [](const State& st, double& slope) {
-    slope = st.cp_eq / st.t;
-    return st.s;
+  State st = at_energy(s, p, t_guess, "entropy", "J/(kg.K)", [](const State& at, double& slope) {
+    slope = at.cp_eq / at.t;
+    return at.s;
   });
+  st.s = s;
+  st.g = st.h - st.s * st.t;
+  return st;
 }
 
 State flame(const PerGas& reactants, double t0, double p) {

@@ -81,10 +81,10 @@ class Equilibrium {
   /// At t [K] and p [bar]. Throws RunError M6302 for t outside kTMin..kTMax, M6301 when the
   /// solve does not converge (the message names t and p).
   State tp(double t, double p);
-  /// At the enthalpy h [J/kg] and p [bar]; t_guess starts the search. Throws RunError M6302 when
+  /// At the enthalpy h [J/kg] and p [bar], the state's h that value; t_guess starts the search. Throws RunError M6302 when
   /// no temperature in kTMin..kTMax has that enthalpy, M6301 when it does not converge.
   State hp(double h, double p, double t_guess = 3000.0);
-  /// At the entropy s [J/(kg.K)] and p [bar]; the same throws as hp.
+  /// At the entropy s [J/(kg.K)] and p [bar], the state's s that value; the same throws as hp.
   State sp(double s, double p, double t_guess = 3000.0);
   /// Newton steps of the last solve of the composition (the sum over the temperature steps of
   /// hp and sp), for the benchmarks.

@@ -101,10 +101,13 @@ void line_values(const State& st, double out[22]) {
   std::copy(v, v + 22, out);
 }
 
-void mistura(bool csv) {
+std::vector<io::Warning> mistura(bool csv) {
   dados();
   coef();
   const Mistura m = read_mistura();
+  std::vector<io::Warning> warnings = dados_sources.warnings;
+  warnings.insert(warnings.end(), coef_sources().warnings.begin(), coef_sources().warnings.end());
+  warnings.insert(warnings.end(), m.warnings.begin(), m.warnings.end());
   const Elements b = elements_of(m.amounts);
 
   io::RecordWriter report(kReportFile);
@@ -123,7 +126,8 @@ void mistura(bool csv) {
 
   const io::Format row("(22(1P,E13.5))");
   const double step = grid_step();
-  const int slots = 2 * sys::worker_threads();
+  // Room for the workers to render well ahead while the main thread writes (as the run's reports).
+  const int slots = std::max(40, 2 * sys::worker_threads());
   const auto held = std::make_unique<Slot[]>(static_cast<std::size_t>(slots));
   auto tables = std::make_unique<std::unique_ptr<Table>[]>(static_cast<std::size_t>(slots));
   for (int s = 0; s < slots; ++s) tables[static_cast<std::size_t>(s)] = std::make_unique<Table>(m);
@@ -158,6 +162,7 @@ void mistura(bool csv) {
     table_csv->put(last);
     table_csv->close();
   }
+  return warnings;
 }
 
 }  // namespace mixture

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "io/reader.h"
 
 #include "mixture/equilibrium.h"
 #include "mixture/mistura.h"
@@ -38,8 +41,9 @@ class Table {
 std::string csv_number(double v);
 
 /// The --mixture work on the run thread: dados(), coef(), read_mistura(), then the report (and
-/// the CSV file when `csv`). Throws RunError at the first fault.
-void mistura(bool csv);
+/// the CSV file when `csv`). Gives the warnings of reading the three inputs, in the order of the
+/// files. Throws RunError at the first fault.
+std::vector<io::Warning> mistura(bool csv);
 
 /// The report's line of a state, its 22 values in the order of the columns.
 void line_values(const State& st, double out[22]);

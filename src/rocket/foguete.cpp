@@ -17,19 +17,23 @@ constexpr std::int32_t kMaxStations = 1000;  // of each list of exits
 constexpr std::int32_t kMaxSweep = 100000;
 
 /// Ends the reading at a value outside its range, placed where the value was read.
-[[noreturn]] void out_of_range(const void* item, const std::string& what,
+[[noreturn]] void out_of_range(const io::ValueRead& at, const std::string& what,
                                const std::string& range) {
-  const std::optional<io::ValueRead> at = io::value_read(item);
-  const std::string text = at ? ": \"" + at->text + "\"" : "";
-  const std::string finding = std::string(codes::kOutOfRange.text) + text + ", where " + what +
-                              " is read: " + range;
-  if (!at) throw codes::error(codes::kOutOfRange, finding.substr(codes::kOutOfRange.text.size()));
-  const Place& p = at->place;
+  const std::string text = ": \"" + at.text + "\"";
+  const std::string where = ", where " + what + " is read: " + range;
+  const Place& p = at.place;
   throw RunError(codes::kOutOfRange.kind, codes::kOutOfRange.number, codes::kOutOfRange.op,
                  std::string(codes::kOutOfRange.text) + text + " in " + p.file + ", record " +
-                     std::to_string(p.record) + ", column " + std::to_string(p.column) +
-                     ", where " + what + " is read: " + range,
-                 p, finding);
+                     std::to_string(p.record) + ", column " + std::to_string(p.column) + where,
+                 p, std::string(codes::kOutOfRange.text) + text + where);
+}
+
+/// One value of its own request, and where it was read.
+template <class T>
+T read_one(io::InputFile& file, const std::string& what, io::ValueRead& at) {
+  T v{};
+  at = file.read({&v}, what).front();
+  return v;
 }
 
 const char* const kPropellant[] = {"the fuel", "the oxidant"};
@@ -37,19 +41,18 @@ const char* const kPropellant[] = {"the fuel", "the oxidant"};
 Propellant read_propellant(io::InputFile& file, int which) {
   const std::string of = std::string(" of ") + kPropellant[which];
   Propellant p;
-  std::int32_t gas = 0, state = 0;
-  file.read({&gas}, "the gas" + of);
-  if (gas < 1 || gas > mixture::kGases) out_of_range(&gas, "the gas" + of, "1 to 6");
-  file.read({&state}, "the state" + of);
-  if (state != 1 && state != 2) out_of_range(&state, "the state" + of, "1 or 2");
-  double t = 0.0, h = 0.0;
-  file.read({&t}, "the temperature" + of);
+  io::ValueRead at;
+  const auto gas = read_one<std::int32_t>(file, "the gas" + of, at);
+  if (gas < 1 || gas > mixture::kGases) out_of_range(at, "the gas" + of, "1 to 6");
+  const auto state = read_one<std::int32_t>(file, "the state" + of, at);
+  if (state != 1 && state != 2) out_of_range(at, "the state" + of, "1 or 2");
+  const auto t = read_one<double>(file, "the temperature" + of, at);
   if (state == 1 && !(t >= mixture::kTMin && t <= mixture::kTMax))
-    out_of_range(&t, "the temperature" + of,
+    out_of_range(at, "the temperature" + of,
                  "within the fits, " + nasa::shortest(mixture::kTMin) + " to " +
                      nasa::shortest(mixture::kTMax) + " K, for a gas of the fits");
-  if (state == 2 && !(t > 0.0)) out_of_range(&t, "the temperature" + of, "above 0 K");
-  file.read({&h}, "the enthalpy" + of);
+  if (state == 2 && !(t > 0.0)) out_of_range(at, "the temperature" + of, "above 0 K");
+  const auto h = read_one<double>(file, "the enthalpy" + of, at);
   p.gas = gas - 1;
   p.given_enthalpy = state == 2;
   p.t = t;
@@ -59,84 +62,70 @@ Propellant read_propellant(io::InputFile& file, int which) {
 
 void read_list(io::InputFile& file, std::vector<double>& list, const std::string& what,
                const std::string& each) {
-  std::int32_t count = 0;
-  file.read({&count}, "the number of " + what);
+  io::ValueRead at;
+  const auto count = read_one<std::int32_t>(file, "the number of " + what, at);
   if (count < 0 || count > kMaxStations)
-    out_of_range(&count, "the number of " + what, "0 to " + std::to_string(kMaxStations));
+    out_of_range(at, "the number of " + what, "0 to " + std::to_string(kMaxStations));
   for (std::int32_t i = 1; i <= count; ++i) {
-    double v = 0.0;
     const std::string name = each + " " + std::to_string(i);
-    file.read({&v}, name);
-    if (!(v > 1.0)) out_of_range(&v, name, "above 1");
+    const auto v = read_one<double>(file, name, at);
+    if (!(v > 1.0)) out_of_range(at, name, "above 1");
     list.push_back(v);
   }
 }
 
-bool flag(io::InputFile& file, const std::string& what) {
-  std::int32_t v = 0;
-  file.read({&v}, what);
-  if (v != 0 && v != 1) out_of_range(&v, what, "0 or 1");
+bool flag(io::InputFile& file, const std::string& what, io::ValueRead& at) {
+  const auto v = read_one<std::int32_t>(file, what, at);
+  if (v != 0 && v != 1) out_of_range(at, what, "0 or 1");
   return v == 1;
 }
 
 }  // namespace
 
-Case read_case() {
+Case read_case(io::Opening opening) {
   // Each value is read by its own request, so each begins at a new record and whatever follows
   // it on its record (its label) is passed over.
-  io::InputFile file(kCaseFile);
+  io::InputFile file(kCaseFile, opening);
   Case c;
-  double pc = 0.0;
-  file.read({&pc}, "the chamber pressure");
-  if (!(pc > 0.0)) out_of_range(&pc, "the chamber pressure", "above 0 bar");
-  c.pc = pc;
+  io::ValueRead at;
+  c.pc = read_one<double>(file, "the chamber pressure", at);
+  if (!(c.pc > 0.0)) out_of_range(at, "the chamber pressure", "above 0 bar");
   c.propellants.fuel = read_propellant(file, 0);
   c.propellants.oxidant = read_propellant(file, 1);
 
-  std::int32_t kind = 0;
-  file.read({&kind}, "the kind of mixture ratio");
-  if (kind != 1 && kind != 2) out_of_range(&kind, "the kind of mixture ratio", "1 or 2");
+  const auto kind = read_one<std::int32_t>(file, "the kind of mixture ratio", at);
+  if (kind != 1 && kind != 2) out_of_range(at, "the kind of mixture ratio", "1 or 2");
   c.kind = static_cast<RatioKind>(kind);
   if (c.kind == RatioKind::equivalence && stoichiometric_of(c.propellants) == 0.0)
-    out_of_range(&kind, "the kind of mixture ratio",
+    out_of_range(at, "the kind of mixture ratio",
                  "1, since an equivalence ratio needs a fuel with H to burn and an oxidant with O "
                  "to spare");
-  const auto check_ratio = [&](double* v, const std::string& what) {
-    if (c.kind == RatioKind::of ? !(*v >= 0.0) : !(*v > 0.0))
-      out_of_range(v, what, c.kind == RatioKind::of ? "0 or more" : "above 0");
+  const auto ratio = [&](const std::string& what, bool check) {
+    const auto v = read_one<double>(file, what, at);
+    if (check && (c.kind == RatioKind::of ? !(v >= 0.0) : !(v > 0.0)))
+      out_of_range(at, what, c.kind == RatioKind::of ? "0 or more" : "above 0");
+    return v;
   };
-  double ratio = 0.0;
-  file.read({&ratio}, "the mixture ratio");
-  check_ratio(&ratio, "the mixture ratio");
-  c.ratio = ratio;
+  c.ratio = ratio("the mixture ratio", true);
 
-  c.shifting = flag(file, "the shifting flow");
-  c.frozen_chamber = flag(file, "the flow frozen at the chamber");
-  std::int32_t last_flag = 0;
-  file.read({&last_flag}, "the flow frozen at the throat");
-  if (last_flag != 0 && last_flag != 1)
-    out_of_range(&last_flag, "the flow frozen at the throat", "0 or 1");
-  c.frozen_throat = last_flag == 1;
+  c.shifting = flag(file, "the shifting flow", at);
+  c.frozen_chamber = flag(file, "the flow frozen at the chamber", at);
+  c.frozen_throat = flag(file, "the flow frozen at the throat", at);
   if (!c.shifting && !c.frozen_chamber && !c.frozen_throat)
-    out_of_range(&last_flag, "the flow frozen at the throat", "1, since no flow is asked for");
+    out_of_range(at, "the flow frozen at the throat", "1, since no flow is asked for");
 
   read_list(file, c.exits.pressure_ratios, "pressure ratios", "the pressure ratio pc/p");
   read_list(file, c.exits.supersonic, "supersonic area ratios", "the supersonic area ratio");
   read_list(file, c.exits.subsonic, "subsonic area ratios", "the subsonic area ratio");
 
-  std::int32_t sweep = 0;
-  file.read({&sweep}, "the number of mixture ratios of the sweep");
-  if (sweep < 0 || sweep > kMaxSweep)
-    out_of_range(&sweep, "the number of mixture ratios of the sweep",
+  c.sweep = read_one<std::int32_t>(file, "the number of mixture ratios of the sweep", at);
+  if (c.sweep < 0 || c.sweep > kMaxSweep)
+    out_of_range(at, "the number of mixture ratios of the sweep",
                  "0 to " + std::to_string(kMaxSweep));
-  c.sweep = sweep;
-  double first = 0.0, last = 0.0;
-  file.read({&first}, "the first mixture ratio of the sweep");
-  if (sweep > 0) check_ratio(&first, "the first mixture ratio of the sweep");
-  file.read({&last}, "the last mixture ratio of the sweep");
-  if (sweep > 0) check_ratio(&last, "the last mixture ratio of the sweep");
-  c.sweep_first = first;
-  c.sweep_last = last;
+  // The sweep's range is read always, and checked only where there is a sweep.
+  c.sweep_first = ratio("the first mixture ratio of the sweep", c.sweep > 0);
+  c.sweep_last = ratio("the last mixture ratio of the sweep", c.sweep > 0);
+  c.warnings = file.take_warnings();
   file.close();
   return c;
 }

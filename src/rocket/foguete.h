@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "io/reader.h"
 #include "rocket/nozzle.h"
 
 namespace rocket {
@@ -21,15 +22,16 @@ struct Case {
   Exits exits;
   std::int32_t sweep = 0;  ///< mixture ratios of the sweep; 0 for none
   double sweep_first = 0.0, sweep_last = 0.0;  ///< in the kind of `ratio`
+  std::vector<io::Warning> warnings;  ///< of the reading, in the order found
 };
 
 /// The input file's name.
 inline constexpr const char* kCaseFile = "foguete.dat";
 
-/// Reads foguete.dat. Throws RunError as the reader does, and F6810 (read) with the value's
-/// place for a value outside its range (docs/rocket.md). The coefficients must be read first: a
-/// gas propellant's temperature and the equivalence ratio depend on the fits and the masses.
-Case read_case();
+/// Reads foguete.dat, a missing one as `opening` says. Throws RunError as the reader does, and
+/// F6810 (read) with the value's place for a value outside its range (docs/rocket.md). The
+/// coefficients must be read first: the equivalence ratio depends on the masses.
+Case read_case(io::Opening opening = io::Opening::create_missing);
 
 /// The O/F of a mixture ratio of the case's kind.
 double of_ratio(const Case& c, double ratio);

@@ -36,7 +36,7 @@ double sweep_ratio(double first, double last, int count, int n) {
   return static_cast<double>(n - 1) * step + first;
 }
 
-void foguete() {
+std::vector<io::Warning> foguete() {
   coef();
   const Case c = read_case();
   const std::vector<Performance> perf = all_flows(c, c.ratio);
@@ -63,9 +63,11 @@ void foguete() {
 
   write_file(kCaseReport, [&](io::RecordWriter& out) { write_case(out, c, perf); });
   write_file(kCaseCsv, [&](io::RecordWriter& out) { out.put(case_csv(perf)); });
-  if (c.sweep == 0) return;
-  write_file(kSweepReport, [&](io::RecordWriter& out) { write_sweep(out, c, lines); });
-  write_file(kSweepCsv, [&](io::RecordWriter& out) { out.put(sweep_csv(c, lines)); });
+  if (c.sweep > 0) {
+    write_file(kSweepReport, [&](io::RecordWriter& out) { write_sweep(out, c, lines); });
+    write_file(kSweepCsv, [&](io::RecordWriter& out) { out.put(sweep_csv(c, lines)); });
+  }
+  return c.warnings;
 }
 
 }  // namespace rocket

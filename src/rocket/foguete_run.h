@@ -1,6 +1,10 @@
 #pragma once
 // zelcor --rocket: the rocket case of foguete.dat, and its sweep, into their reports.
 
+#include <vector>
+
+#include "io/reader.h"
+
 namespace rocket {
 
 /// Reads zelcor1.dat, zelcor2.dat and foguete.dat, computes the case's flows and writes
