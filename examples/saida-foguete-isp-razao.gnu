@@ -1,8 +1,8 @@
 # Plots zelcor --rocket's sweep saida-foguete-varredura.csv: the specific impulse at one exit
 # against the mixture ratio O/F, shifting and frozen together.
-#   in a window, which stays until it is closed:  gnuplot foguete-isp-razao.gnu
-#   to a PNG file, with no display needed:        gnuplot -e "png='foguete-isp-razao.png'" foguete-isp-razao.gnu
-#   another exit of the case:                     gnuplot -e "saida='Ae/At=50'" foguete-isp-razao.gnu
+#   in a window, which stays until it is closed:  gnuplot saida-foguete-isp-razao.gnu
+#   to a PNG file, with no display needed:        gnuplot -e "png='saida-foguete-isp-razao.png'" saida-foguete-isp-razao.gnu
+#   another exit of the case:                     gnuplot -e "saida='Ae/At=50'" saida-foguete-isp-razao.gnu
 # Run it in the directory of the CSV. Its columns are named in its first row: of, Tc_K, and for
 # each flow cstar_FLOW, isp_FLOW_EXIT and ivac_FLOW_EXIT.
 set encoding utf8

@@ -1,7 +1,7 @@
 # Plots zelcor --rocket's saida-foguete.csv: the specific impulse against the pressure ratio pc/p,
 # shifting and frozen together, one curve per flow the case computes.
-#   in a window, which stays until it is closed:  gnuplot foguete-isp-pressao.gnu
-#   to a PNG file, with no display needed:        gnuplot -e "png='foguete-isp-pressao.png'" foguete-isp-pressao.gnu
+#   in a window, which stays until it is closed:  gnuplot saida-foguete-isp-pressao.gnu
+#   to a PNG file, with no display needed:        gnuplot -e "png='saida-foguete-isp-pressao.png'" saida-foguete-isp-pressao.gnu
 # Run it in the directory of the CSV. Its rows: flow, station, the pc/p or Ae/At given, ...,
 # isp_m_s in column 17; the curves take the rows of the stations given by pressure ratio.
 set encoding utf8
