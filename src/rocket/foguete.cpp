@@ -19,13 +19,12 @@ constexpr std::int32_t kMaxSweep = 100000;
 /// Ends the reading at a value outside its range, placed where the value was read.
 [[noreturn]] void out_of_range(const io::ValueRead& at, const std::string& what,
                                const std::string& range) {
-  const std::string text = ": \"" + at.text + "\"";
-  const std::string where = ", where " + what + " is read: " + range;
   const Place& p = at.place;
-  throw RunError(codes::kOutOfRange.kind, codes::kOutOfRange.number, codes::kOutOfRange.op,
-                 std::string(codes::kOutOfRange.text) + text + " in " + p.file + ", record " +
-                     std::to_string(p.record) + ", column " + std::to_string(p.column) + where,
-                 p, std::string(codes::kOutOfRange.text) + text + where);
+  throw RunError(codes::kOutOfRange.kind, codes::kOutOfRange.number, codes::kOutOfRange.op, p,
+                 std::string(codes::kOutOfRange.text) + ": \"" + at.text + "\"",
+                 " in " + p.file + ", record " + std::to_string(p.record) + ", column " +
+                     std::to_string(p.column),
+                 ", where " + what + " is read: " + range);
 }
 
 /// One value of its own request, and where it was read.

@@ -8,10 +8,11 @@
 namespace rocket {
 
 /// Reads zelcor1.dat, zelcor2.dat and foguete.dat, computes the case's flows and writes
-/// saida-foguete.dat and .csv; with a sweep, also saida-foguete-varredura.dat and .csv. Throws
-/// RunError as the reading, the solves and the reports do; no report is written before every
-/// value of the case has been computed.
-void foguete();
+/// saida-foguete.dat and .csv; with a sweep, also saida-foguete-varredura.dat and .csv. Gives
+/// the warnings of reading foguete.dat, for the caller to tell once the reports are complete.
+/// Throws RunError as the reading, the solves and the reports do; no report is written before
+/// every value of the case has been computed.
+std::vector<io::Warning> foguete();
 
 /// The mixture ratios of a sweep of `count` from first to last, each from its index as the
 /// temperature grid's points are, so the last is `last` up to rounding.

@@ -14,7 +14,7 @@ namespace rocket {
 
 namespace {
 
-constexpr int kMaxSteps = 200;  // of a pressure's solve; each step halves the bracket or better
+constexpr int kMaxSteps = 200;  // of a pressure's solve; Illinois ends in some ten
 constexpr int kMaxNewton = 60;  // of a frozen temperature's or the lowest pressure's Newton
 
 mixture::PerGas unit_amount(int gas) {

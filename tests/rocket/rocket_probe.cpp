@@ -16,11 +16,11 @@ int main() {
     for (rocket::Flow f : rocket::flows(c)) {
       const rocket::Performance p =
           rocket::performance(c.propellants, rocket::of_ratio(c, c.ratio), c.pc, f, c.exits);
-      for (const rocket::Station& s : p.stations) {
+      for (const rocket::Station& st : p.stations) {
         std::printf("%d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g", static_cast<int>(f),
-                    static_cast<int>(s.kind), s.given, s.gas.p, s.gas.t, s.isp, s.ivac,
-                    s.area_ratio, p.cstar, s.mach);
-        for (double x : s.gas.x) std::printf(" %.17g", x);
+                    static_cast<int>(st.kind), st.given, st.gas.p, st.gas.t, st.isp, st.ivac,
+                    st.area_ratio, p.cstar, st.mach);
+        for (double x : st.gas.x) std::printf(" %.17g", x);
         std::printf("\n");
       }
     }
