@@ -15,45 +15,28 @@ namespace {
 
 constexpr std::size_t kColumns = 6;  // stations side by side in a table of the report
 
-const char* flow_title(Flow f) {
-  switch (f) {
-  case Flow::shifting:
-    return "EQUILIBRIO DESLOCADO";
-  case Flow::frozen_chamber:
-    return "CONGELADO NA CAMARA";
-  case Flow::frozen_throat:
-    return "CONGELADO NA GARGANTA";
-  }
-  return "";
-}
+// The words of each flow and each kind of station, in the order of their enums: the report's
+// title, and the CSV's key.
+struct FlowWords {
+  const char* title;
+  const char* key;
+};
+constexpr FlowWords kFlowWords[] = {{"EQUILIBRIO DESLOCADO", "shifting"},
+                                    {"CONGELADO NA CAMARA", "frozen_chamber"},
+                                    {"CONGELADO NA GARGANTA", "frozen_throat"}};
+struct KindWords {
+  const char* key;     // the CSV's station column
+  const char* column;  // the report's column heading, before the value given
+  const char* exit;    // the sweep CSV's name of an exit, before the value given
+};
+constexpr KindWords kKindWords[] = {{"chamber", "CAMARA", ""},
+                                    {"throat", "GARGANTA", ""},
+                                    {"pc/p", "pc/p", "pc/p="},
+                                    {"Ae/At", "Ae/At", "Ae/At="},
+                                    {"Ae/At subsonic", "sub", "subsonic_Ae/At="}};
 
-const char* flow_key(Flow f) {
-  switch (f) {
-  case Flow::shifting:
-    return "shifting";
-  case Flow::frozen_chamber:
-    return "frozen_chamber";
-  case Flow::frozen_throat:
-    return "frozen_throat";
-  }
-  return "";
-}
-
-const char* station_key(Kind k) {
-  switch (k) {
-  case Kind::chamber:
-    return "chamber";
-  case Kind::throat:
-    return "throat";
-  case Kind::pressure_ratio:
-    return "pc/p";
-  case Kind::supersonic:
-    return "Ae/At";
-  case Kind::subsonic:
-    return "Ae/At subsonic";
-  }
-  return "";
-}
+const FlowWords& words(Flow f) { return kFlowWords[static_cast<std::size_t>(f)]; }
+const KindWords& words(Kind k) { return kKindWords[static_cast<std::size_t>(k)]; }
 
 /// A text item of a format: quoted, its quotes doubled.
 std::string quoted(const std::string& text) {
@@ -120,19 +103,9 @@ const std::vector<Row>& rows() {
 }
 
 std::string column_title(const Station& s) {
-  switch (s.kind) {
-  case Kind::chamber:
-    return "CAMARA";
-  case Kind::throat:
-    return "GARGANTA";
-  case Kind::pressure_ratio:
-    return "pc/p " + nasa::shortest(s.given);
-  case Kind::supersonic:
-    return "Ae/At " + nasa::shortest(s.given);
-  case Kind::subsonic:
-    return "sub " + nasa::shortest(s.given);
-  }
-  return "";
+  const char* column = words(s.kind).column;
+  if (s.kind == Kind::chamber || s.kind == Kind::throat) return column;
+  return column + (" " + nasa::shortest(s.given));
 }
 
 void write_heading(io::RecordWriter& out, const Case& c, const Reactants& r) {
@@ -151,7 +124,7 @@ void write_heading(io::RecordWriter& out, const Case& c, const Reactants& r) {
 }
 
 void write_flow(io::RecordWriter& out, const Performance& perf) {
-  out.write(io::Format("(/,/,15X," + quoted(flow_title(perf.flow)) + ",/)"), {});
+  out.write(io::Format("(/,/,15X," + quoted(words(perf.flow).title) + ",/)"), {});
   out.write(io::Format("(1X,'c* (m/s)',T19,1P,E13.5)"), {perf.cstar});
   const std::vector<Station>& st = perf.stations;
   for (std::size_t first = 0; first < st.size(); first += kColumns) {
@@ -178,17 +151,7 @@ void write_flow(io::RecordWriter& out, const Performance& perf) {
 }
 
 std::string exit_label(const Station& s) {
-  const std::string v = nasa::shortest(s.given);
-  switch (s.kind) {
-  case Kind::pressure_ratio:
-    return "pc/p=" + v;
-  case Kind::supersonic:
-    return "Ae/At=" + v;
-  case Kind::subsonic:
-    return "Ae/At=" + v + " subsonic";
-  default:
-    return station_key(s.kind);
-  }
+  return words(s.kind).exit + nasa::shortest(s.given);
 }
 
 }  // namespace
@@ -218,7 +181,7 @@ std::string case_csv(const std::vector<Performance>& flows) {
         csv += ',';
         if (shown) csv += csv_number(v);
       };
-      csv += std::string(flow_key(p.flow)) + "," + station_key(s.kind);
+      csv += std::string(words(p.flow).key) + "," + words(s.kind).key;
       field(s.given, s.kind != Kind::chamber && s.kind != Kind::throat);
       field(s.gas.p);
       field(s.gas.t);
@@ -256,7 +219,7 @@ void write_sweep(io::RecordWriter& out, const Case& c, const std::vector<SweepLi
   if (lines.empty()) return;
   for (std::size_t f = 0; f < lines.front().flows.size(); ++f) {
     const Performance& first = lines.front().flows[f];
-    out.write(io::Format("(/,/,15X," + quoted(flow_title(first.flow)) + ",/)"), {});
+    out.write(io::Format("(/,/,15X," + quoted(words(first.flow).title) + ",/)"), {});
     std::string heading = "(T54,'Isp (m/s) em',/,T3,'razao',T16,'O/F',T29,'Tc (K)',T42,'c* (m/s)'";
     int col = 55;
     for (std::size_t i = 2; i < first.stations.size(); ++i, col += 13)
@@ -288,9 +251,9 @@ std::string sweep_csv(const Case& c, const std::vector<SweepLine>& lines) {
   csv += ",of,Tc_K";
   if (lines.empty()) return csv + "\r\n";
   for (const Performance& p : lines.front().flows) {
-    csv += std::string(",cstar_") + flow_key(p.flow);
+    csv += std::string(",cstar_") + words(p.flow).key;
     for (std::size_t i = 2; i < p.stations.size(); ++i) {
-      const std::string at = std::string(flow_key(p.flow)) + "_" + exit_label(p.stations[i]);
+      const std::string at = std::string(words(p.flow).key) + "_" + exit_label(p.stations[i]);
       csv += ",isp_" + at + ",ivac_" + at;
     }
   }

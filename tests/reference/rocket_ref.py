@@ -155,6 +155,17 @@ def newton_t(value_of, target, t0):
     raise RuntimeError("no temperature for %s" % target)
 
 
+def secant(f, x0, f0, x1, f1):
+    """The root of f by secant steps from x0 and x1, to a step of 1e-25."""
+    for _ in range(100):
+        x2 = x1 - f1 * (x1 - x0) / (f1 - f0)
+        x0, f0, x1 = x1, f1, x2
+        if abs(x1 - x0) < D("1e-25"):
+            return x1
+        f1 = f(x1)
+    raise RuntimeError("no root by secant steps")
+
+
 class Flow:
     """The states along the isentrope of a chamber, shifting or frozen at a composition."""
 
@@ -189,14 +200,7 @@ class Flow:
             st = self.at(p)
             return st.u ** 2 - self.sound(p, st) ** 2
         x0, x1 = (pc * D("0.57")).ln(), (pc * D("0.55")).ln()
-        f0, f1 = f(x0), f(x1)
-        for _ in range(100):
-            x2 = x1 - f1 * (x1 - x0) / (f1 - f0)
-            x0, f0, x1 = x1, f1, x2
-            if abs(x1 - x0) < D("1e-25"):
-                break
-            f1 = f(x1)
-        return self.at(x1.exp())
+        return self.at(secant(f, x0, f(x0), x1, f(x1)).exp())
 
     def at_area(self, eps, lo_p, hi_p, flux_t):
         """The pressure between lo_p and hi_p where rho_t u_t / (rho u) = eps."""
@@ -214,14 +218,7 @@ class Flow:
                 b, fb = m, fm
             if b - a < D("1e-6"):
                 break
-        x0, x1, f0, f1 = a, b, fa, fb
-        for _ in range(50):
-            x2 = x1 - f1 * (x1 - x0) / (f1 - f0)
-            x0, f0, x1 = x1, f1, x2
-            if abs(x1 - x0) < D("1e-25"):
-                break
-            f1 = f(x1)
-        return self.at(x1.exp())
+        return self.at(secant(f, a, fa, b, fb).exp())
 
 
 def propellant_amounts(fits, fuel, oxidant, of):

@@ -12,6 +12,7 @@
 #include "rocket/foguete_run.h"
 #include "rocket/report.h"
 #include "run_error.h"
+#include "support/example_fits.h"
 #include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
 #include "sys/blocks.h"
@@ -44,12 +45,7 @@ std::string join(const std::vector<std::string>& records) {
 
 class Foguete : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_varia();
-    for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, dir_.path() / name);
-    coef();
-  }
+  void SetUp() override { test_support::read_example_fits(dir_.path()); }
   void TearDown() override {
     reset_varia();
     sys::set_worker_threads(0);

@@ -9,6 +9,7 @@
 
 #include "cli/import_export.h"
 #include "coef.h"
+#include "support/example_fits.h"
 #include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
 #include "varia.h"
@@ -29,12 +30,7 @@ double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
 
 class Nozzle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_varia();
-    for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name, dir_.path() / name);
-    coef();
-  }
+  void SetUp() override { test_support::read_example_fits(dir_.path()); }
   void TearDown() override { reset_varia(); }
   ScratchDir dir_;
 };
@@ -206,10 +202,7 @@ TEST(Example8, TheCurrentOhDataMeetThePublishedTable) {
     EXPECT_LT(relative(s.ivac, kPublished[i].ivac), 2e-4);
   }
   // The bundled data stand where the heat of formation puts them: c* beyond that tolerance.
-  reset_varia();
-  fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples/zelcor1.dat", dir.path() / "zelcor1.dat",
-                fs::copy_options::overwrite_existing);
-  coef();
+  test_support::read_example_fits(dir.path());
   const double bundled =
       rocket::performance(liquids(), 5.55157, 53.3172, rocket::Flow::shifting, {}).cstar;
   EXPECT_GT(relative(bundled, kPublishedCstar), 4e-4);
