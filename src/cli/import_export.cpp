@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/example_files.h"
 #include "io/reader.h"
 #include "nasa/fields.h"
 #include "nasa/thermo_format.h"
@@ -101,9 +103,10 @@ std::string elements_text(const Elements& elements) {
 std::string mass_text(int i) {
   return fixed(standard_mass(i), 5);
 }
-/// h(298.15 K)/R of the lower set, as the calculation evaluates h, with four decimals.
+/// h(298.15 K)/R of the lower set, as the calculation evaluates h, in the fewest digits that
+/// read back to the same double: h - hform of the reports is then zero at 298.15 K.
 std::string hform_text(const Caloric& lower) {
-  return fixed(h_r(lower, 298.15), 4);
+  return nasa::shortest(h_r(lower, 298.15));
 }
 
 /// "H 1.00794, O 15.9994": the atomic weights the masses are made of.
@@ -137,63 +140,143 @@ int last_line(std::string_view text) {
 }
 
 const char* const kNeededThermo = "H2O, O2, H2, H, O, OH and H2O(L)";
+/// The program's own data in the 80-column form, compiled in (examples/zelcor.thermo).
+const std::string kOwnThermo = "zelcor.thermo";
 const char* const kNeededTransport = "H2O, O2, H2, H, O and OH";
 
-/// The first entry of the file that is the species wanted (the first serves, as in the
-/// combustion codes); a file without one fails at its last line, naming all that are needed.
+/// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& names) {
+  std::string s;
+  for (std::size_t n = 0; n < names.size(); ++n)
+    s += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
+  return s;
+}
+
+/// The first entry of the file that is each species wanted, 1 to `count` (the first serves, as
+/// in the combustion codes); nullptr for one the file lacks where `optional` allows it. A file
+/// without some fails at its last line, naming all of them.
 template <class Entry, class Is>
-const Entry* first_entry(const std::vector<Entry>& all, Is is, std::string_view text,
-                         const Species& want, const char* needed) {
-  for (const Entry& e : all)
-    if (is(e)) return &e;
-  throw nasa::DataError(
-      last_line(text), 1,
-      "no data for " + std::string(want.nasa_name) + "; the species needed are " + needed);
+std::vector<const Entry*> first_entries(const std::vector<Entry>& all, Is is, std::string_view text,
+                                        int count, const char* needed, int optional = 0) {
+  std::vector<const Entry*> found;
+  std::vector<std::string> missing;
+  for (int i = 1; i <= count; ++i) {
+    const Entry* first = nullptr;
+    for (const Entry& e : all)
+      if (first == nullptr && is(e, species(i))) first = &e;
+    if (first == nullptr && i != optional) missing.emplace_back(species(i).nasa_name);
+    found.push_back(first);
+  }
+  if (!missing.empty())
+    throw nasa::DataError(last_line(text), 1,
+                          "no data for " + listed(missing) + "; the species needed are " + needed);
+  return found;
+}
+
+bool all_zero(const Caloric& a) {
+  return std::all_of(a.begin(), a.end(), [](double v) { return v == 0.0; });
+}
+
+/// The one fit of a species that has a single range, and that range: both sets alike; or one
+/// set zero, the other the fit; or a common temperature at an end of the range, the set on the
+/// other side of it the fit. nullopt for two ranges.
+struct OneFit {
+  const Caloric* fit;
+  double from, to;
+};
+std::optional<OneFit> one_fit(const nasa::ThermoSpecies& sp) {
+  if (sp.upper == sp.lower) return OneFit{&sp.lower, sp.tlow, sp.thigh};
+  if (all_zero(sp.upper) || sp.tcommon >= sp.thigh)
+    return OneFit{&sp.lower, sp.tlow, std::min(sp.tcommon, sp.thigh)};
+  if (all_zero(sp.lower) || sp.tcommon <= sp.tlow)
+    return OneFit{&sp.upper, std::max(sp.tcommon, sp.tlow), sp.thigh};
+  return std::nullopt;
+}
+
+/// The liquid water of the program's own data, the fit that --init's zelcor1.dat holds.
+const nasa::ThermoSpecies& own_liquid() {
+  static const nasa::ThermoSpecies liquid = [] {
+    for (const ExampleFile& f : standard_files()) {
+      if (f.name != kOwnThermo) continue;
+      const std::string_view name = species(7).nasa_name;
+      for (nasa::ThermoSpecies& sp :
+           nasa::read_thermo(f.bytes, [name](std::string_view n) { return n == name; }))
+        if (sp.name == name) return sp;
+    }
+    assert(false && "the program's own data have liquid water");
+    return nasa::ThermoSpecies{};
+  }();
+  return liquid;
 }
 
 }  // namespace
 
-std::string zelcor1_from_thermo(std::string_view text, std::string_view source) {
-  const std::vector<nasa::ThermoSpecies> all =
-      nasa::read_thermo(text, [](std::string_view name) { return wanted(name, 7); });
+Imported zelcor1_from_thermo(std::string_view text, std::string_view source) {
+  Imported result;
+  const std::vector<nasa::ThermoSpecies> all = nasa::read_thermo(
+      text, [](std::string_view name) { return wanted(name, 7); }, &result.warnings);
   const std::string file = nasa::printable(source);
-  std::string out;
+  const int liquid = 7;
+  std::vector<const nasa::ThermoSpecies*> found = first_entries(
+      all,
+      [](const nasa::ThermoSpecies& s, const Species& want) {
+        return same_name(s.name, want.nasa_name);
+      },
+      text, 7, kNeededThermo, liquid);
+  const bool own = found[liquid - 1] == nullptr;
+  if (own) found[liquid - 1] = &own_liquid();
+
+  std::string& out = result.text;
   const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
   for (int i = 1; i <= 7; ++i) {
-    const Species& want = species(i);
-    const nasa::ThermoSpecies* sp = first_entry(
-        all, [&](const nasa::ThermoSpecies& s) { return same_name(s.name, want.nasa_name); }, text,
-        want, kNeededThermo);
+    const nasa::ThermoSpecies* sp = found[static_cast<std::size_t>(i - 1)];
     if (normalized(sp->elements) != normalized(elements_of(i)))
       throw nasa::DataError(sp->line, 25,
                             "elements of " + sp->name + ": " + elements_text(elements_of(i)) +
                                 " expected, found " +
                                 (sp->elements.empty() ? "none" : elements_text(sp->elements)));
-    const bool one_fit = sp->upper == sp->lower;
-    if (sp->tcommon != 1000.0 && !one_fit)
+    const std::optional<OneFit> one = one_fit(*sp);
+    if (sp->tcommon != 1000.0 && !one)
       throw nasa::DataError(
           sp->line, 66,
           "common temperature of " + sp->name + " is " + nasa::shortest(sp->tcommon) +
-              " K: the upper range serves from 1000 K up, so the ranges must meet at 1000 K "
-              "(or both hold the same fit)");
+              " K: the reports take set 1 from 1000 K up and set 2 below, so the two fits must "
+              "meet at 1000 K; take " +
+              sp->name +
+              " from a source whose fits meet there, such as the NASA data of the examples "
+              "(zelcor.thermo)");
 
-    const std::string upper = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tcommon, sp->thigh);
-    const std::string lower = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tlow, sp->tcommon);
+    const Caloric& upper = one ? *one->fit : sp->upper;
+    const Caloric& lower = one ? *one->fit : sp->lower;
+    const std::string upper_range = one ? range(one->from, one->to) : range(sp->tcommon, sp->thigh);
+    const std::string lower_range = one ? range(one->from, one->to) : range(sp->tlow, sp->tcommon);
+    const std::string from = own && i == liquid ? std::string(kOwnThermo) + " do programa" : file;
     const std::string tag = sp->name + (sp->date.empty() ? "" : " " + sp->date);
-    put(std::string(want.name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1]);
-    put("massa molecular (kg/kmol) dos elementos " + elements_text(sp->elements) +
+    put(std::string(species(i).name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1]);
+    put("massa molecular (kg/kmol) dos elementos " + elements_text(elements_of(i)) +
         "; pesos atomicos " + weights_text());
     put(mass_text(i));
-    put("a1..a7 de cp/R, h e s, faixa 1 (" + upper + "); fonte: " + file + ", " + tag);
-    for (const double a : sp->upper) put(caloric_value(a));
-    put("a1..a7 de cp/R, h e s, faixa 2 (" + lower + ")" +
-        (one_fit ? "; o ajuste unico da fonte, igual a faixa 1" : ""));
-    for (const double a : sp->lower) put(caloric_value(a));
+    put("a1..a7 de cp/R, h e s, faixa 1 (" + upper_range + "); fonte: " + from + ", " + tag);
+    for (const double a : upper) put(caloric_value(a));
+    put("a1..a7 de cp/R, h e s, faixa 2 (" + lower_range + ")" +
+        (one ? "; o ajuste unico da fonte, igual a faixa 1" : ""));
+    for (const double a : lower) put(caloric_value(a));
     put("entalpia de formacao / ru (K): H(298.15 K)/R do proprio ajuste");
-    put(hform_text(sp->lower));
+    put(hform_text(lower));
     put(std::string(60, '-'));
   }
-  return out;
+  std::vector<std::string> gases;
+  for (int i = 1; i <= (own ? 6 : 7); ++i) gases.emplace_back(species(i).name);
+  result.origin = listed(gases) + " from " + file;
+  if (own) {
+    const nasa::ThermoSpecies& water = own_liquid();
+    result.origin += "; " + std::string(species(liquid).name) + " from the program's own " +
+                     kOwnThermo + " (" + water.name + " " + water.date + ")";
+    result.note = file + " has no " + water.name + ": liquid water takes the program's own fit, " +
+                  water.name + " " + water.date + " of " + kOwnThermo + " (" +
+                  range(water.tlow, water.thigh) + ")";
+  }
+  return result;
 }
 
 namespace {
@@ -232,20 +315,23 @@ Choice choose(const nasa::TransportEntry& e, const std::vector<nasa::TransportRa
 
 }  // namespace
 
-std::string zelcor2_from_transport(std::string_view text, std::string_view source) {
+Imported zelcor2_from_transport(std::string_view text, std::string_view source) {
   const std::vector<nasa::TransportEntry> all =
       nasa::read_transport(text, [](std::string_view name) { return wanted(name, 6); });
   const std::string file = nasa::printable(source);
-  std::string out;
+  const std::vector<const nasa::TransportEntry*> found = first_entries(
+      all,
+      [](const nasa::TransportEntry& t, const Species& want) {
+        return t.partner.empty() && same_name(t.name, want.nasa_name);
+      },
+      text, 6, kNeededTransport);
+  Imported result;
+  std::string& out = result.text;
   const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
+  std::vector<std::string> gases;
   for (int i = 1; i <= 6; ++i) {
-    const Species& want = species(i);
-    const nasa::TransportEntry* e = first_entry(
-        all,
-        [&](const nasa::TransportEntry& t) {
-          return t.partner.empty() && same_name(t.name, want.nasa_name);
-        },
-        text, want, kNeededTransport);
+    const nasa::TransportEntry* e = found[static_cast<std::size_t>(i - 1)];
+    gases.emplace_back(species(i).name);
     const Choice v = choose(*e, e->visc, "viscosity");
     const Choice c = choose(*e, e->cond, "conductivity");
     const auto r = [](const nasa::TransportRange* x) { return range(x->tlow, x->thigh); };
@@ -254,7 +340,7 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
       for (const double a : x->c) s += (s.empty() ? "" : " ") + transport_value(a);
       return s;
     };
-    put(std::string(want.name) + "  (gas " + std::to_string(i) +
+    put(std::string(species(i).name) + "  (gas " + std::to_string(i) +
         ") ln(mi/microP) e ln(k/(microW/(cm.K))) = A ln T + B/T + C/T**2 + D");
     put("A B C D: mi faixa 1 (" + r(v.set1) + "), mi faixa 2 (" + r(v.set2) + "), k faixa 1 (" +
         r(c.set1) + "), k faixa 2 (" + r(c.set2) + ")");
@@ -273,7 +359,8 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
       note = "; k sem ajuste abaixo de 1000 K: k faixa 2 = k faixa 1";
     put("fonte: " + file + (e->comment.empty() ? "" : "; " + e->comment) + note);
   }
-  return out;
+  result.origin = listed(gases) + " from " + file;
+  return result;
 }
 
 namespace {
@@ -450,7 +537,8 @@ int write_new(const std::string& name, const std::string& text, std::ostream& er
 }
 
 int import(std::string_view file, const char* output,
-           std::string (*build)(std::string_view, std::string_view), std::ostream& err) {
+           Imported (*build)(std::string_view, std::string_view), std::ostream& out,
+           std::ostream& err) {
   const std::string name(file);
   std::error_code ec;
   if (std::filesystem::exists(output, ec)) {
@@ -463,14 +551,19 @@ int import(std::string_view file, const char* output,
     err << "zelcor: " << name << ": " << why << "\n";
     return 1;
   }
-  std::string result;
+  Imported result;
   try {
     result = build(*text, std::filesystem::path(name).filename().string());
   } catch (const nasa::DataError& e) {
     err << name << ":" << e.line() << ":" << e.column() << ": error: " << e.what() << "\n";
     return 1;
   }
-  return write_new(output, result, err);
+  for (const nasa::DataWarning& w : result.warnings)
+    err << name << ":" << w.line << ":" << w.column << ": warning: " << w.message << "\n";
+  if (!result.note.empty()) err << "zelcor: " << result.note << "\n";
+  const int status = write_new(output, result.text, err);
+  if (status == 0) out << "Wrote " << output << ": " << result.origin << ".\n";
+  return status;
 }
 
 int export_file(const char* input, std::string (*convert)(io::InputFile&, std::ostream&),
@@ -496,12 +589,12 @@ int export_file(const char* input, std::string (*convert)(io::InputFile&, std::o
 
 }  // namespace
 
-int import_thermo(std::string_view file, std::ostream&, std::ostream& err) {
-  return import(file, "zelcor1.dat", zelcor1_from_thermo, err);
+int import_thermo(std::string_view file, std::ostream& out, std::ostream& err) {
+  return import(file, "zelcor1.dat", zelcor1_from_thermo, out, err);
 }
 
-int import_transport(std::string_view file, std::ostream&, std::ostream& err) {
-  return import(file, "zelcor2.dat", zelcor2_from_transport, err);
+int import_transport(std::string_view file, std::ostream& out, std::ostream& err) {
+  return import(file, "zelcor2.dat", zelcor2_from_transport, out, err);
 }
 
 int export_thermo(std::string_view, std::ostream& out, std::ostream& err) {

@@ -149,7 +149,7 @@ TEST(Check, NewcomersMistakesSayWhere) {
        "zelcor1.dat:3:1: error: floating-point error: divide by zero in the enthalpy of formation of H2O: a molecular mass of zero [M6103]\n",
        1},
       {"a formation enthalpy in J/kmol",
-       [](const RunDir& d) { edit(d, "zelcor1.dat", 21, replace("-29084.8168", "-2.41826e8")); },
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 21, replace("-29084.81675019878", "-2.41826e8")); },
        "",
        "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -2.41826e+08, is about 8314.51 times the fit's own h(298.15 K)/R of -29084.8 K: given in J/kmol instead of divided by the gas constant?\n",
        0},

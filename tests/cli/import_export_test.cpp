@@ -66,10 +66,12 @@ TEST(Import, TheExampleDataGiveTheBundledFilesByteForByte) {
   ScratchDir dir;
   const Outcome thermo = run_options({"--import-thermo", kThermo});
   EXPECT_EQ(thermo.status, 0) << thermo.err;
-  EXPECT_EQ(thermo.out + thermo.err, "");
+  EXPECT_EQ(thermo.err, "");
+  EXPECT_EQ(thermo.out, "Wrote zelcor1.dat: H2O, O2, H2, H, O, OH and H2O(l) from zelcor.thermo.\n");
   const Outcome transport = run_options({"--import-transport", kTransport});
   EXPECT_EQ(transport.status, 0) << transport.err;
-  EXPECT_EQ(transport.out + transport.err, "");
+  EXPECT_EQ(transport.err, "");
+  EXPECT_EQ(transport.out, "Wrote zelcor2.dat: H2O, O2, H2, H, O and OH from zelcor.tran.\n");
   EXPECT_EQ(dir.read("zelcor1.dat"), run_support::read_file(kSource / "examples/zelcor1.dat"));
   EXPECT_EQ(dir.read("zelcor2.dat"), run_support::read_file(kSource / "examples/zelcor2.dat"));
 }
@@ -86,7 +88,17 @@ TEST(Import, ARunOnTheImportedFilesGivesTheExpectedReports) {
   for (int n = 1; n <= 8; ++n) {
     const std::string name = "saida" + std::to_string(n) + ".dat";
     SCOPED_TRACE(name);
-    EXPECT_EQ(dir.read(name), run_support::read_file(reports / "expected" / name));
+    std::string expected = run_support::read_file(reports / "expected" / name);
+    // The expected reports are those of tests/data/reports/zelcor1.dat, whose formation
+    // enthalpies have four decimals; the import writes each fit's own h(298.15 K)/R in full,
+    // which shows in the summary's line of hform as O2 and H2 no longer exactly zero.
+    if (n == 1) {
+      const std::string four = "  0.00000E+00  0.00000E+00  2.16281E+08";
+      const std::size_t at = expected.find(four);
+      ASSERT_NE(at, std::string::npos);
+      expected.replace(at, four.size(), "  6.07194E-04  6.58861E-03  2.16281E+08");
+    }
+    EXPECT_EQ(dir.read(name), expected);
   }
 }
 
@@ -117,13 +129,13 @@ TEST(Import, LineEndsAndLineLengths) {
            {"long lines, CR LF", joined(longer, "\r\n")},
            {"no THERMO header", joined(no_header)}}) {
     SCOPED_TRACE(what);
-    EXPECT_EQ(cli::zelcor1_from_thermo(text, "zelcor.thermo"), bundled1);
+    EXPECT_EQ(cli::zelcor1_from_thermo(text, "zelcor.thermo").text, bundled1);
   }
   std::vector<std::string> longer2;
   for (const std::string& l : transport)
     longer2.push_back(l.size() == 80 ? l + "  ! past column 80" : l);
-  EXPECT_EQ(cli::zelcor2_from_transport(joined(transport, "\r\n"), "zelcor.tran"), bundled2);
-  EXPECT_EQ(cli::zelcor2_from_transport(joined(longer2), "zelcor.tran"), bundled2);
+  EXPECT_EQ(cli::zelcor2_from_transport(joined(transport, "\r\n"), "zelcor.tran").text, bundled2);
+  EXPECT_EQ(cli::zelcor2_from_transport(joined(longer2), "zelcor.tran").text, bundled2);
 }
 
 // Species among others and in any order, names in any case, a comment inside a species, the
@@ -180,8 +192,9 @@ const Malformed kMalformed[] = {
      "bad.dat:8:1: error: coefficient a1 of the upper range of H2O: a number with its decimal "
      "point expected in columns 1-15, found \"      267703787\""},
     {"a common temperature of 1500 K", true, [](auto& l) { l[6].replace(65, 8, "1500.000"); },
-     "bad.dat:7:66: error: common temperature of H2O is 1500 K: the upper range serves from "
-     "1000 K up, so the ranges must meet at 1000 K (or both hold the same fit)"},
+     "bad.dat:7:66: error: common temperature of H2O is 1500 K: the reports take set 1 from 1000 K "
+     "up and set 2 below, so the two fits must meet at 1000 K; take H2O from a source whose fits "
+     "meet there, such as the NASA data of the examples (zelcor.thermo)"},
     {"a record cut short", true, [](auto& l) { l[33].resize(45); },
      "bad.dat:34:46: error: coefficient a7 of the lower range of H2O(L): a number expected in "
      "columns 46-60, found a blank field"},
@@ -339,7 +352,7 @@ TEST(Export, WhatTheFormsCannotHoldIsSaid) {
       "zelcor1.dat:3:1: warning: molecular mass of H2O, 18.0153, has no place in the standard "
       "form; an import gives the mass of the elements, 18.01528\n"
       "zelcor1.dat:21:1: warning: formation enthalpy of H2O, -29084.8 K, has no place in the "
-      "standard form; an import gives the fit's own h(298.15 K)/R, -29084.8168 K\n"
+      "standard form; an import gives the fit's own h(298.15 K)/R, -29084.81675019878 K\n"
       "zelcor1.dat:5:1: warning: a1 of set 1 of H2O, 0.30000000000000004, needs more digits "
       "than 15 columns hold; written rounded as \".30000000000000\"\n",
       "zelcor2.dat:10:1: warning: D of mi faixa 1 of O2, 0.30000000000000004, needs more digits "
