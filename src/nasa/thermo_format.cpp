@@ -54,8 +54,8 @@ bool is_keyword(std::string_view record, std::string_view four) {
 }
 
 bool is_section_keyword(std::string_view record) {
-  return is_keyword(record, "ELEM") || is_keyword(record, "SPEC") ||
-         is_keyword(record, "REAC") || is_keyword(record, "TRAN");
+  return is_keyword(record, "ELEM") || is_keyword(record, "SPEC") || is_keyword(record, "REAC") ||
+         is_keyword(record, "TRAN");
 }
 
 /// Whether a record holds the word END among its words (before any "!" comment).
@@ -148,8 +148,7 @@ void read_elements(std::string_view record, int line, bool fifth, ThermoSpecies&
 void read_more_elements(std::string_view record, int line, ThermoSpecies& sp) {
   const std::vector<std::string_view> w = words(record);
   for (std::size_t k = 0; k < w.size(); k += 2) {
-    const std::optional<int> count =
-        k + 1 < w.size() ? atom_count(w[k + 1]) : std::optional<int>();
+    const std::optional<int> count = k + 1 < w.size() ? atom_count(w[k + 1]) : std::optional<int>();
     if (!count)
       throw DataError(line, 1,
                       "elements of " + sp.name +
@@ -268,16 +267,16 @@ std::vector<ThermoSpecies> read_thermo(std::string_view text,
     const std::size_t after = next_data_after(n);
     const bool extended = number1 == '&';
     const std::size_t second = extended ? next_data_after(after) : after;
-    const bool starts = (number1 == '1' || number1 == ' ' || extended) &&
-                        second < recs.size() && looks_like_record_2(recs[second]);
+    const bool starts = (number1 == '1' || number1 == ' ' || extended) && second < recs.size() &&
+                        looks_like_record_2(recs[second]);
     if (!starts && (resync || number1 != '1')) {
       if (!resync && (is_nine_coefficient_range(r1) ||
                       (after < recs.size() && is_nine_coefficient_range(recs[after]))))
         throw DataError(line1, 1, std::string("this is ") + kNineCoefficient);
       if (!resync && (number1 == '2' || number1 == '3' || number1 == '4'))
         throw DataError(line1, 80,
-                        "record 1 of a species expected, found record " +
-                            std::string(1, number1) + " of " + first_word(columns(r1, 1, 18)));
+                        "record 1 of a species expected, found record " + std::string(1, number1) +
+                            " of " + first_word(columns(r1, 1, 18)));
       // A line between the entries, as the large databases print their notes, or a line of an
       // entry passed over.
       ++n;
@@ -361,8 +360,8 @@ std::vector<ThermoSpecies> read_thermo(std::string_view text,
           t[k] = (*defaults)[static_cast<std::size_t>(default_index[k])];
           continue;
         }
-        t[k] = real_field(r1, line1, at, width,
-                          std::string(tnames[k]) + " temperature of " + sp.name);
+        t[k] =
+            real_field(r1, line1, at, width, std::string(tnames[k]) + " temperature of " + sp.name);
       }
       sp.tlow = t[0];
       sp.thigh = t[1];

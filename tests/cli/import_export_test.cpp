@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "coef.h"
 #include "io/reader.h"
 #include "nasa/fields.h"
+#include "polynomial.h"
 #include "support/cli_outcome.h"
 #include "support/run_support.h"
 #include "support/scratch_dir.h"
@@ -67,7 +70,8 @@ TEST(Import, TheExampleDataGiveTheBundledFilesByteForByte) {
   const Outcome thermo = run_options({"--import-thermo", kThermo});
   EXPECT_EQ(thermo.status, 0) << thermo.err;
   EXPECT_EQ(thermo.err, "");
-  EXPECT_EQ(thermo.out, "Wrote zelcor1.dat: H2O, O2, H2, H, O, OH and H2O(l) from zelcor.thermo.\n");
+  EXPECT_EQ(thermo.out,
+            "Wrote zelcor1.dat: H2O, O2, H2, H, O, OH and H2O(l) from zelcor.thermo.\n");
   const Outcome transport = run_options({"--import-transport", kTransport});
   EXPECT_EQ(transport.status, 0) << transport.err;
   EXPECT_EQ(transport.err, "");
@@ -293,6 +297,123 @@ void expect_round_trip(ScratchDir& dir, const std::string& warnings1 = "",
   ASSERT_EQ(run_options({"--import-transport", "exported.tran"}).status, 0);
   if (warnings1.empty() && warnings2.empty()) {
     EXPECT_EQ(read_by_the_run(), before);
+  }
+}
+
+// The 14 coefficients of the entry whose record 1 is at `line` of a data file, read apart from
+// the import: each 15-column field by strtod, a D exponent made an E.
+std::array<double, 14> coefficients_at(const fs::path& file, int line) {
+  const std::vector<std::string> lines = lines_of(run_support::read_file(file));
+  std::array<double, 14> a{};
+  for (int c = 0; c < 14; ++c) {
+    std::string field = lines[static_cast<std::size_t>(line + c / 5)].substr(
+        static_cast<std::size_t>(15 * (c % 5)), 15);
+    for (char& ch : field)
+      if (ch == 'D' || ch == 'd') ch = 'E';
+    a[static_cast<std::size_t>(c)] = std::strtod(field.c_str(), nullptr);
+  }
+  return a;
+}
+
+std::uint64_t bits(double v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
+
+// Excerpts of public data files (tests/data/nasa/real/README.md says where each is from).
+struct RealFile {
+  const char* file;
+  std::array<int, 7> line;  // record 1 of H2O, O2, H2, H, O, OH and H2O(L); 0: not in the file
+  bool liquid_one_range;    // the liquid's fit is its lower set, in both sets
+  const char* out;          // standard output of the import; nullptr for a refusal
+  const char* err;          // standard error
+};
+
+const RealFile kRealFiles[] = {
+    {"gri30.thermo",
+     {21, 5, 13, 9, 1, 17, 0},
+     false,
+     "Wrote zelcor1.dat: H2O, O2, H2, H, O and OH from gri30.thermo; H2O(l) from the program's "
+     "own zelcor.thermo (H2O(L) L 8/89).\n",
+     "zelcor: gri30.thermo has no H2O(L): liquid water takes the program's own fit, H2O(L) L 8/89 "
+     "of zelcor.thermo (273.15-600 K)\n"},
+    {"llnl.therm",
+     {38, 26, 18, 14, 22, 30, 0},
+     false,
+     "Wrote zelcor1.dat: H2O, O2, H2, H, O and OH from llnl.therm; H2O(l) from the program's own "
+     "zelcor.thermo (H2O(L) L 8/89).\n",
+     "zelcor: llnl.therm has no H2O(L): liquid water takes the program's own fit, H2O(L) L 8/89 "
+     "of zelcor.thermo (273.15-600 K)\n"},
+    {"burcat.thr",
+     {69, 93, 46, 16, 77, 28, 59},
+     true,
+     "Wrote zelcor1.dat: H2O, O2, H2, H, O, OH and H2O(l) from burcat.thr.\n",
+     "burcat.thr:38:1: warning: OH again: the first entry of the name, at line 28, is the one "
+     "used\n"
+     "burcat.thr:85:1: warning: O again: the first entry of the name, at line 77, is the one "
+     "used\n"},
+    {"scarfs.inp",
+     {},
+     false,
+     nullptr,
+     "scarfs.inp:26:1: error: no data for O2, H, O and OH; the species needed are H2O, O2, H2, H, "
+     "O, OH and H2O(L)\n"},
+    {"gri30.inp",
+     {},
+     false,
+     nullptr,
+     "gri30.inp:26:1: error: a mechanism file without a THERMO section: its species' data are in "
+     "a thermodynamic data file of their own (often therm.dat); import that file\n"},
+    {"cea.thermo",
+     {},
+     false,
+     nullptr,
+     "cea.thermo:7:31: error: this is the NASA nine-coefficient form (a range of three records, "
+     "four temperatures after THERMO); the import reads the seven-coefficient 80-column form, four "
+     "records a species\n"},
+};
+
+// Each file imports with the coefficients exactly as it has them, the masses of the elements and
+// each fit's own h(298.15 K)/R, and an export of the result imports to the same doubles; or it
+// is refused with its message and nothing is written.
+TEST(Import, RealDataFiles) {
+  const fs::path real = kSource / "tests/data/nasa/real";
+  const double kStandardMass[] = {18.01528, 31.9988, 2.01588, 1.00794, 15.9994, 17.00734, 18.01528};
+  for (const RealFile& c : kRealFiles) {
+    SCOPED_TRACE(c.file);
+    ScratchDir dir;
+    dir.write(c.file, run_support::read_file(real / c.file));
+    const Outcome o = run_options({"--import-thermo", c.file});
+    EXPECT_EQ(o.err, c.err);
+    if (c.out == nullptr) {
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.out, "");
+      EXPECT_FALSE(fs::exists("zelcor1.dat"));
+      continue;
+    }
+    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, c.out);
+    dir.write("zelcor2.dat", run_support::read_file(kSource / "examples/zelcor2.dat"));
+    reset_varia();
+    coef();
+    for (int i = 1; i <= 7; ++i) {
+      SCOPED_TRACE(i);
+      const int line = c.line[static_cast<std::size_t>(i - 1)];
+      const std::array<double, 14> a = line != 0
+                                           ? coefficients_at(real / c.file, line)
+                                           : coefficients_at(kThermo, 31);  // the program's own
+      for (int n = 1; n <= 7; ++n) {
+        const bool lower_only = i == 7 && c.liquid_one_range;
+        EXPECT_EQ(bits(acoef(i, n, 1)),
+                  bits(a[static_cast<std::size_t>(n - 1 + (lower_only ? 7 : 0))]));
+        EXPECT_EQ(bits(acoef(i, n, 2)), bits(a[static_cast<std::size_t>(n + 6)]));
+      }
+      EXPECT_NEAR(massa(i), kStandardMass[i - 1], 1e-5);
+      Caloric lower{};
+      for (int n = 1; n <= 7; ++n) lower[static_cast<std::size_t>(n - 1)] = acoef(i, n, 2);
+      EXPECT_EQ(bits(hform(i)), bits(h_r(lower, 298.15) * 8314.51 / massa(i)));
+    }
+    reset_varia();
+    expect_round_trip(dir);
   }
 }
 
