@@ -172,6 +172,96 @@ TEST(Import, DataAmongOtherDataGiveTheSameValues) {
             "faixa 2 = faixa 1");
 }
 
+struct Layout {
+  const char* what;
+  std::function<void(std::vector<std::string>&)> edit;  // on the lines of the example data
+  const char* err;                                      // the warnings of the import
+};
+
+const std::string kUpperZero = " 0.00000000E+00 0.00000000E+00 0.00000000E+00";
+
+const Layout kLayouts[] = {
+    {"a whole mechanism file",
+     [](auto& l) {
+       l.insert(l.begin() + 4, {"ELEMENTS", "H  O", "END", "SPECIES",
+                                "H2O O2 H2 H O OH H2O(L)  ! the seven", "END"});
+       l.insert(l.end(), {"REACTIONS", "H+O2<=>O+OH  3.550E+15  -0.406  16599.0", "END"});
+     },
+     ""},
+    {"sections named by four letters, on one line each",
+     [](auto& l) {
+       l.insert(l.begin() + 4, {"ELEM H O END", "SPEC H2O O2 H2 H O OH H2O(L) END"});
+       l[6] = "THER ALL";
+     },
+     ""},
+    {"the header's temperatures in free form", [](auto& l) { l[5] = "0300.00  1000.00  5000.00"; },
+     ""},
+    {"the header's temperatures between tabs", [](auto& l) { l[5] = "300\t1000\t5000"; }, ""},
+    {"tabs in record 1, to the columns an editor shows",
+     [](auto& l) { l[6].replace(3, 15, "\t\t  "); }, ""},
+    {"lower-case element symbols and phase",
+     [](auto& l) {
+       l[6].replace(24, 10, "h   2o   1");
+       l[6][44] = 'g';
+     },
+     ""},
+    {"decimal atom counts", [](auto& l) { l[6].replace(24, 10, "H  2.O  1."); }, ""},
+    {"the elements on a continuation record",
+     [](auto& l) {
+       l[6].replace(24, 10, std::string(10, ' '));
+       l[6][79] = '&';
+       l.insert(l.begin() + 7, "H 2 O 1");
+     },
+     ""},
+    {"a malformed entry of a species not needed",
+     [](auto& l) {
+       l.insert(l.begin() + 6,
+                {"AR                120186AR  1               G   300.000  5000.000  1000.000    1",
+                 " 0.02500000E+02 0.00000000E+00 0.00000000E+00 0.00000000E+00 0.00000000E+00    2",
+                 " 0.00000000E+00 0.00000000E+00-0.07453750E+04 0.04366000E+02                   4"});
+     },
+     "bad.dat:9:80: warning: record 3 of AR expected, found record 4; AR is not needed, so it is "
+     "passed over\n"},
+    {"a second entry of a name",
+     [](auto& l) {
+       std::vector<std::string> again(l.begin() + 6, l.begin() + 10);
+       again[1].replace(1, 14, "9.99999999E+99");
+       l.insert(l.end() - 1, again.begin(), again.end());
+     },
+     "bad.dat:35:1: warning: H2O again: the first entry of the name, at line 7, is the one used\n"},
+    {"a one-range liquid: its upper set zero, no common temperature",
+     [](auto& l) {
+       l[30].replace(65, 8, std::string(8, ' '));
+       l[31] = kUpperZero + kUpperZero.substr(0, 30) + "    2";
+       l[32].replace(0, 30, kUpperZero.substr(0, 30));
+     },
+     ""},
+    {"a one-range liquid: its common temperature the upper one, its upper set another",
+     [](auto& l) { l[31].replace(1, 14, "9.99999999E+99"); }, ""},
+};
+
+// Data in the other layouts that real files use: the same doubles as the example data.
+TEST(Import, DataInOtherLayoutsGiveTheSameValues) {
+  ScratchDir dir;
+  ASSERT_EQ(run_options({"--import-thermo", kThermo}).status, 0);
+  dir.write("zelcor2.dat", run_support::read_file(kSource / "examples/zelcor2.dat"));
+  const std::vector<std::uint64_t> expected = read_by_the_run();
+  for (const Layout& c : kLayouts) {
+    SCOPED_TRACE(c.what);
+    fs::remove("zelcor1.dat");
+    std::vector<std::string> lines = lines_of(run_support::read_file(kThermo));
+    c.edit(lines);
+    dir.write("bad.dat", joined(lines));
+    const Outcome o = run_options({"--import-thermo", "bad.dat"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, c.err);
+    if (o.status != 0) continue;
+    EXPECT_EQ(read_by_the_run(), expected);
+    EXPECT_EQ(lines_of(dir.read("zelcor1.dat"))[135],
+              "a1..a7 de cp/R, h e s, faixa 1 (273.15-600 K); fonte: bad.dat, H2O(L) L 8/89");
+  }
+}
+
 struct Malformed {
   const char* what;
   bool thermo;
@@ -390,8 +480,9 @@ TEST(Import, RealDataFiles) {
       EXPECT_FALSE(fs::exists("zelcor1.dat"));
       continue;
     }
-    ASSERT_EQ(o.status, 0);
+    EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, c.out);
+    if (o.status != 0) continue;
     dir.write("zelcor2.dat", run_support::read_file(kSource / "examples/zelcor2.dat"));
     reset_varia();
     coef();
