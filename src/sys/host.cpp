@@ -39,9 +39,8 @@ namespace {
 int host(void (*program)(), bool hold_directory) {
   host_start();
   std::optional<RunError> failure;
-  // Made before the run, since a handler of a failed allocation must allocate nothing: moving
-  // the error in place copies no text.
-  std::optional<RunError> no_memory =
+  // Made before the run: where no memory is left, its copy takes none (the message is shared).
+  const RunError no_memory =
       codes::error_saying(codes::kNoMemory, "not enough memory to go on with the run");
   const auto run_program = [&] {
     try {
@@ -54,7 +53,7 @@ int host(void (*program)(), bool hold_directory) {
     } catch (const std::bad_alloc&) {
       // Memory that the run could not have where no step names it: the tables and the report
       // lines are storage failures of their own, with their names.
-      failure = std::move(no_memory);
+      failure = no_memory;
     }
   };
   try {

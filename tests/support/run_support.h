@@ -111,11 +111,28 @@ class RunDir {
   }
   /// The same with one argument on the command line ("--check"; "" for none).
   RunResult run_with(const Limits& limits, const std::optional<std::string>& path,
-                     const std::string& argument) const;
+                     const std::string& argument) const {
+    return run_args(
+        argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument}, limits,
+        path);
+  }
+  /// The same with the words `arguments` on the command line ({"--batch", "--csv"}).
+  RunResult run_args(const std::vector<std::string>& arguments, const Limits& limits = {},
+                     const std::optional<std::string>& path = {}) const;
 
  private:
   std::filesystem::path root_;  // holds work/, bin/, empty/, the log and the captured output
 };
+
+/// The text of a standard stream of the program as the tests write it: LF line ends (a Windows
+/// program ends its lines with CR LF there).
+inline std::string stream_lines(std::string text) {
+#ifdef _WIN32
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+#endif
+  return text;
+}
 
 /// A file of tests/data in the source tree.
 std::filesystem::path data_file(const std::string& name);
