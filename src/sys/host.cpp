@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <iostream>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -39,6 +41,15 @@ namespace {
 int host(void (*program)(), bool hold_directory) {
   host_start();
   std::optional<RunError> failure;
+  // A process that cannot have even the few bytes of the report below cannot throw either (the
+  // exception itself takes memory): it gives the same report from text that needs none.
+  if (void* room = std::malloc(256); room != nullptr) {
+    std::free(room);
+  } else {
+    std::fprintf(stderr, "run-time error \n%c%d\n- not enough memory to go on with the run\n",
+                 codes::kNoMemory.kind, codes::kNoMemory.number);
+    return 1;
+  }
   // Made before the run: where no memory is left, its copy takes none (the message is shared).
   const RunError no_memory =
       codes::error_saying(codes::kNoMemory, "not enough memory to go on with the run");

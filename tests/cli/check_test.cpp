@@ -216,8 +216,8 @@ TEST(Check, NewcomersMistakesSayWhere) {
          for (const std::string& r : records) joined += r;
          d.write("zelcor1.dat", joined);
        },
-       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 0 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
-       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 0 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
+       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 2.33682e-06 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
+       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 2.33682e-06 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
        0},
   };
   // clang-format on
@@ -258,7 +258,7 @@ TEST(Check, ARunTellsTheChecksWarningsBeforeTheEditorAndThePlots) {
   for (const std::size_t record : {3, 25, 47, 69, 91, 113, 135})
     edit(dir, "zelcor1.dat", record, [](const std::string&) { return "100.0"; });
   edit(dir, "zelcor1.dat", 9, replace("E-15", "E+15"));
-  edit(dir, "zelcor1.dat", 21, replace("-29084.8168", "-2.41826e8"));
+  edit(dir, "zelcor1.dat", 21, replace("-29084.81675019878", "-2.41826e8"));
   dir.write("dados.dat", "20\n3000.0\n300,5\n");
 #ifdef _WIN32
   dir.set_stand_in("notepad", {"1>&2 echo notepad %1"});
