@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -63,10 +62,14 @@ std::int64_t record_of(const std::vector<Record>& block, int i, Datum datum, int
 // The record numbers that the warnings of an export name, in order.
 std::vector<std::int64_t> warned_records(const std::string& warnings) {
   std::vector<std::int64_t> out;
-  const std::regex line("^zelcor[12]\\.dat:([0-9]+):1: warning: ");
   for (const std::string& w : lines_of(warnings)) {
-    std::smatch m;
-    if (std::regex_search(w, m, line)) out.push_back(std::stoll(m[1]));
+    // "zelcor1.dat:NN:1: warning: ..." (by hand: std::regex trips GCC's -Wmaybe-uninitialized
+    // in the sanitizer build)
+    if (!w.starts_with("zelcor1.dat:") && !w.starts_with("zelcor2.dat:")) continue;
+    const std::size_t digits = w.find_first_not_of("0123456789", 12);
+    if (digits == 12 || digits == std::string::npos || w.compare(digits, 13, ":1: warning: ") != 0)
+      continue;
+    out.push_back(std::stoll(w.substr(12, digits - 12)));
   }
   return out;
 }
