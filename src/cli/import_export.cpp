@@ -110,9 +110,7 @@ std::string weights_text() {
   return s;
 }
 
-std::string range(double from, double to) {
-  return nasa::shortest(from) + "-" + nasa::shortest(to) + " K";
-}
+using layout::range_text;
 
 /// Symbols upper-cased and counts summed, for comparing compositions.
 Elements normalized(const Elements& elements) {
@@ -241,8 +239,10 @@ Imported zelcor1_from_thermo(std::string_view text, std::string_view source,
 
     const Caloric& set1 = one ? *one->fit : sp->upper;
     const Caloric& set2 = one ? *one->fit : sp->lower;
-    const std::string upper = one ? range(one->from, one->to) : range(sp->tcommon, sp->thigh);
-    const std::string lower = one ? range(one->from, one->to) : range(sp->tlow, sp->tcommon);
+    const std::string upper =
+        one ? range_text(one->from, one->to) : range_text(sp->tcommon, sp->thigh);
+    const std::string lower =
+        one ? range_text(one->from, one->to) : range_text(sp->tlow, sp->tcommon);
     const std::string from = own && i == liquid ? kOwnThermo + " do programa" : file;
     const std::string tag = sp->name + (sp->date.empty() ? "" : " " + sp->date);
     for (const layout::Record& r : block) {
@@ -300,7 +300,7 @@ Imported zelcor1_from_thermo(std::string_view text, std::string_view source,
                      kOwnThermo + " (" + water.name + " " + water.date + ")";
     result.note = file + " has no " + water.name + ": liquid water takes the program's own fit, " +
                   water.name + " " + water.date + " of " + kOwnThermo + " (" +
-                  range(water.tlow, water.thigh) + ")";
+                  range_text(water.tlow, water.thigh) + ")";
   }
   return result;
 }
@@ -327,7 +327,8 @@ Choice choose(const nasa::TransportEntry& e, const std::vector<nasa::TransportRa
     if (!(r.tlow < 1000.0 && r.thigh >= 1000.0)) continue;
     if (n + 1 == sorted.size() || sorted[n + 1]->tlow >= 5000.0)
       throw nasa::DataError(r.line, 3,
-                            what + ": no range from 1000 K up follows " + range(r.tlow, r.thigh) +
+                            what + ": no range from 1000 K up follows " +
+                                range_text(r.tlow, r.thigh) +
                                 " (ranges from 5000 K up are not used)");
     return {sorted[n + 1], &r};
   }
@@ -361,7 +362,7 @@ Imported zelcor2_from_transport(std::string_view text, std::string_view source,
     gases.emplace_back(want.name);
     const Choice v = choose(*e, e->visc, "viscosity");
     const Choice c = choose(*e, e->cond, "conductivity");
-    const auto r = [](const nasa::TransportRange* x) { return range(x->tlow, x->thigh); };
+    const auto r = [](const nasa::TransportRange* x) { return range_text(x->tlow, x->thigh); };
     const auto values = [](const nasa::TransportRange* x) {
       std::string s;
       for (const double a : x->c) s += (s.empty() ? "" : " ") + transport_value(a);
@@ -462,9 +463,24 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
     sp.phase = s.phase;
     const bool liquid = s.phase == 'L';
     const bool one_fit = same_bits(sp.upper, sp.lower);
+    // The ranges and the tag that the labels state, as an import wrote them; else the
+    // program's own ranges.
     sp.tlow = liquid ? 273.15 : 200.0;
     sp.thigh = liquid && one_fit ? 600.0 : 6000.0;
     sp.tcommon = liquid && one_fit ? 600.0 : 1000.0;
+    const std::string& label1 = at.label(i, static_cast<int>(layout::Label::set_1)).text;
+    const std::optional<layout::Range> set1 = layout::stated_range(label1, "faixa 1");
+    const std::optional<layout::Range> set2 =
+        layout::stated_range(at.label(i, static_cast<int>(layout::Label::set_2)).text, "faixa 2");
+    if (one_fit && set1 && set1->from < set1->to) {
+      sp.tlow = set1->from;
+      sp.thigh = sp.tcommon = set1->to;
+    } else if (!one_fit && set1 && set2 && set2->from < set2->to && set2->to == 1000.0 &&
+               set1->from == 1000.0 && set1->to > 1000.0) {
+      sp.tlow = set2->from;
+      sp.thigh = set1->to;
+    }
+    sp.date = layout::stated_tag(label1).substr(0, 6);
     const std::string import_mass = mass_text(i);
     if (!same_bits(*nasa::read_real(import_mass), mass(i)))
       err << "zelcor1.dat:" << at.massa(i).place.record << ":1: warning: molecular mass of "
@@ -485,7 +501,7 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
   const std::string text = nasa::write_thermo(
       all,
       {"zelcor1.dat in the NASA seven-coefficient form (zelcor --export-thermo).",
-       "Ranges: 200-1000 K below, 1000-6000 K above, the ranges of the program's sets."},
+       "Ranges and tags: those the labels of zelcor1.dat state, else the program's own."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
     const int i = species_index(f.species);
@@ -509,15 +525,33 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
     layout::read_block(zelcor2, block, i, to, at, layout::Told::nothing);
     nasa::TransportEntry e;
     e.name = species(i).nasa_name;
-    e.comment = "zelcor2.dat";
+    e.comment = layout::stated_comment(at.label(i, static_cast<int>(layout::Label::source)).text);
+    if (e.comment.empty()) e.comment = "zelcor2.dat";
+    const std::string& fits = at.label(i, static_cast<int>(layout::Label::fits)).text;
     for (const Fixed<6, 4, 2>* c : {&micoef, &kcoef}) {
       const Transport set1 = transport(*c, i, 1);
       const Transport set2 = transport(*c, i, 2);
       std::vector<nasa::TransportRange>& ranges = c == &micoef ? e.visc : e.cond;
+      // The ranges that the label states, where an import would choose the same sets from
+      // them again; else the program's own.
+      const std::string name = c == &micoef ? "mi faixa " : "k faixa ";
+      std::optional<layout::Range> r1 = layout::stated_range(fits, name + "1");
+      std::optional<layout::Range> r2 = layout::stated_range(fits, name + "2");
       // One fit in both sets is one range from 1000 K, as the data give the atoms; an import
       // puts it back in both places.
-      if (!same_bits(set1, set2)) ranges.push_back({300.0, 1000.0, set2, 0});
-      ranges.push_back({1000.0, 5000.0, set1, 0});
+      if (same_bits(set1, set2)) {
+        if (!r1 || r1->from != 1000.0 || r1->to <= r1->from) r1 = layout::Range{1000.0, 5000.0};
+        ranges.push_back({r1->from, r1->to, set1, 0});
+        continue;
+      }
+      if (!r1 || !r2 ||
+          !(r2->from < 1000.0 && r2->to >= 1000.0 && r1->from == r2->to && r1->to > r1->from &&
+            r1->from < 5000.0)) {
+        r1 = layout::Range{1000.0, 5000.0};
+        r2 = layout::Range{300.0, 1000.0};
+      }
+      ranges.push_back({r2->from, r2->to, set2, 0});
+      ranges.push_back({r1->from, r1->to, set1, 0});
     }
     entries.push_back(std::move(e));
   }
@@ -526,7 +560,7 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
   const std::string text = nasa::write_transport(
       entries,
       {"zelcor2.dat in the NASA transport-property form (zelcor --export-transport).",
-       "Ranges: 300-1000 K below, 1000-5000 K above, the ranges of the program's sets."},
+       "Ranges and comments: those the labels of zelcor2.dat state, else the program's own."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
     const int i = species_index(f.species);

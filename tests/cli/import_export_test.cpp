@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -262,6 +264,38 @@ TEST(Import, DataInOtherLayoutsGiveTheSameValues) {
   }
 }
 
+// --check measures the grid against each fit's range as the labels state it: the GRI-Mech fits
+// end at 3500 K. Files without such labels are measured by the data summary's ranges.
+TEST(Import, TheCheckTellsOfAGridBeyondTheRangesTheLabelsState) {
+  ScratchDir dir;
+  dir.write("gri30.thermo", run_support::read_file(kSource / "tests/data/nasa/real/gri30.thermo"));
+  ASSERT_EQ(run_options({"--import-thermo", "gri30.thermo"}).status, 0);
+  ASSERT_EQ(run_options({"--import-transport", kTransport}).status, 0);
+  dir.write("dados.dat", "20\n250.0\n5000.0\n");
+  const Outcome labelled = run_options({"--check"});
+  EXPECT_EQ(labelled.status, 0);
+  EXPECT_EQ(
+      labelled.out,
+      "dados.dat:2:1: warning: the grid reaches 250 K, below the data of transport fits as "
+      "the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O "
+      "and OH from 1000 K\n"
+      "dados.dat:2:1: warning: the grid reaches 250 K, outside 273 to 600 K where the fits "
+      "of liquid water hold\n"
+      "dados.dat:3:1: warning: the grid reaches 5000 K, above the data of caloric fits as the "
+      "labels of zelcor1.dat state them: H2O, O2, H2, H, O and OH to 3500 K\n");
+  const fs::path reports = kSource / "tests/data/reports";
+  for (const char* name : {"zelcor1.dat", "zelcor2.dat"}) {
+    fs::remove(name);
+    dir.write(name, run_support::read_file(reports / name));
+  }
+  const Outcome plain = run_options({"--check"});
+  EXPECT_EQ(plain.out,
+            "dados.dat:2:1: warning: the grid reaches 250 K, outside 273 to 600 K where the fits "
+            "of liquid water hold\n"
+            "dados.dat:2:1: warning: the grid reaches 250 K, outside 300 to 5000 K where the fits "
+            "of mi and k hold\n");
+}
+
 struct Malformed {
   const char* what;
   bool thermo;
@@ -370,9 +404,30 @@ TEST(Import, AMissingDataFile) {
 }
 
 // Export, then import: the doubles that a run reads are the same, bit for bit.
+// The label records of a coefficient file (the lines with words), each with the name of its
+// source file left out and its tag in upper case, as an export names the species:
+// "fonte: *, H2O L 8/89".
+std::vector<std::string> labels_of(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::string line : lines_of(text)) {
+    if (line.find_first_of("abcfghijklmnopqrstuvwxyz") == std::string::npos) continue;
+    if (const std::size_t at = line.find("fonte: "); at != std::string::npos) {
+      line.replace(at + 7, line.find_first_of(",;", at) - at - 7, "*");
+      if (line.compare(at + 8, 2, ", ") == 0)
+        std::transform(line.begin() + static_cast<std::ptrdiff_t>(at + 10), line.end(),
+                       line.begin() + static_cast<std::ptrdiff_t>(at + 10),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 void expect_round_trip(ScratchDir& dir, const std::string& warnings1 = "",
-                       const std::string& warnings2 = "") {
+                       const std::string& warnings2 = "", bool labels_too = true) {
   const std::vector<std::uint64_t> before = read_by_the_run();
+  const std::vector<std::string> labels1 = labels_of(dir.read("zelcor1.dat"));
+  const std::vector<std::string> labels2 = labels_of(dir.read("zelcor2.dat"));
   const Outcome thermo = run_options({"--export-thermo"});
   EXPECT_EQ(thermo.status, 0);
   EXPECT_EQ(thermo.err, warnings1);
@@ -388,6 +443,10 @@ void expect_round_trip(ScratchDir& dir, const std::string& warnings1 = "",
   if (warnings1.empty() && warnings2.empty()) {
     EXPECT_EQ(read_by_the_run(), before);
   }
+  // The ranges, the tags and the comments of the labels come back too.
+  if (!labels_too) return;
+  EXPECT_EQ(labels_of(dir.read("zelcor1.dat")), labels1);
+  EXPECT_EQ(labels_of(dir.read("zelcor2.dat")), labels2);
 }
 
 // The 14 coefficients of the entry whose record 1 is at `line` of a data file, read apart from
@@ -516,16 +575,17 @@ TEST(Export, TheBundledFilesRoundTrip) {
   const std::vector<std::string> thermo = lines_of(dir.read("exported.thermo"));
   EXPECT_EQ(thermo[2], "THERMO");
   EXPECT_EQ(thermo[4],
-            "H2O                     H   2O   1          G   200.000  6000.0001000.000      1");
+            "H2O               L 8/89H   2O   1          G   200.000  6000.0001000.000      1");
   EXPECT_EQ(thermo[5],
             " 2.67703787E+00 2.97318329E-03-7.73769690E-07 9.44336689E-11-4.26900959E-15    2");
   EXPECT_EQ(thermo[28],
-            "H2O(L)                  H   2O   1          L   273.150   600.000 600.000      1");
+            "H2O(L)            L 8/89H   2O   1          L   273.150   600.000 600.000      1");
   const std::vector<std::string> transport = lines_of(dir.read("exported.tran"));
-  EXPECT_EQ(transport[2], "H2O                               V2C2  zelcor2.dat");
+  EXPECT_EQ(transport[2],
+            "H2O                               V2C2  SENGERS & WATSON (1986)  SVEHLA (1994)");
   EXPECT_EQ(transport[3],
-            " V  300.0   1000.0   0.50019557E+00-0.69712796E+03 0.88163892E+05 0.30836508E+01");
-  EXPECT_EQ(transport[17], "H                                 V1C1  zelcor2.dat");
+            " V  373.2   1073.2   0.50019557E+00-0.69712796E+03 0.88163892E+05 0.30836508E+01");
+  EXPECT_EQ(transport[17], "H                                 V1C1  VANDERSLICE ET AL (1962)");
   // The report of a run on the re-imported files is the same: the same doubles, above.
 }
 
@@ -544,8 +604,11 @@ TEST(Export, ValuesOfOtherFormsRoundTrip) {
   two[24] = "0.1 0.2 0.3 0.4";  // H: the two viscosity sets differ now
   dir.write("zelcor1.dat", joined(one, "\r\n"));
   dir.write("zelcor2.dat", joined(two, "\r\n"));
-  expect_round_trip(dir);
-  EXPECT_NE(dir.read("exported.tran").find("H                                 V2C1  zelcor2.dat"),
+  // The edited sets of H no longer hold what their label says: the export's ranges are the
+  // program's own there, and the labels of the import of it say those.
+  expect_round_trip(dir, "", "", false);
+  EXPECT_NE(dir.read("exported.tran")
+                .find("H                                 V2C1  VANDERSLICE ET AL (1962)"),
             std::string::npos);
 }
 
