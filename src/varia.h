@@ -18,6 +18,12 @@ class Indexed {
    public:
     explicit Row(const T* first) : first_(first) {}
     const T& operator[](std::size_t n) const { return first_[n * N1]; }
+    /// The same values as an array of their own (a Caloric, a Transport).
+    operator std::array<T, N2>() const {  // NOLINT: implicit, where a copy is wanted
+      std::array<T, N2> copy{};
+      for (std::size_t n = 0; n < copy.size(); ++n) copy[n] = (*this)[n];
+      return copy;
+    }
 
    private:
     const T* first_;

@@ -415,10 +415,8 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
     e.name = species(i).nasa_name;
     e.comment = "zelcor2.dat";
     for (const Fixed<6, 4, 2>* c : {&micoef, &kcoef}) {
-      const auto set = [&](int f) {
-        return Transport{(*c)(i, 1, f), (*c)(i, 2, f), (*c)(i, 3, f), (*c)(i, 4, f)};
-      };
-      const Transport set1 = set(1), set2 = set(2);
+      const Transport set1 = transport(*c, i, 1);
+      const Transport set2 = transport(*c, i, 2);
       std::vector<nasa::TransportRange>& ranges = c == &micoef ? e.visc : e.cond;
       // One fit in both sets is one range from 1000 K, as the data give the atoms; an import
       // puts it back in both places.
