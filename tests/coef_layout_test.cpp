@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,13 +59,13 @@ std::int64_t record_of(const std::vector<Record>& block, int i, Datum datum, int
   return 0;
 }
 
-// The record numbers that the warnings of an export name, in order.
+// The record numbers that the warnings of an export name, in order: "zelcor1.dat:26:1: warning".
 std::vector<std::int64_t> warned_records(const std::string& warnings) {
   std::vector<std::int64_t> out;
-  const std::regex line("^zelcor[12]\\.dat:([0-9]+):1: warning: ");
   for (const std::string& w : lines_of(warnings)) {
-    std::smatch m;
-    if (std::regex_search(w, m, line)) out.push_back(std::stoll(m[1]));
+    const std::size_t colon = w.find(':');
+    if (colon == std::string::npos || w.find(":1: warning: ", colon) == std::string::npos) continue;
+    out.push_back(std::stoll(w.substr(colon + 1)));
   }
   return out;
 }
