@@ -131,6 +131,19 @@ TEST(Layout, ALabelRecordAddedMovesEveryRecordAndMessage) {
   EXPECT_EQ(at.micoef(3, 4, 2).place.column, 13);
 }
 
+// A value request passes over blank records: what it reads, and what a warning names, may stand
+// below its usual line.
+TEST(Layout, AnExportWarningNamesTheRecordItsValueWasReadFrom) {
+  std::vector<std::string> one = lines_of(run_support::read_file(kSource / "examples/zelcor1.dat"));
+  one[2] = "18.0153";               // the mass of H2O, not the mass of its elements
+  one[20] = "-29084.8";             // nor the fit's own formation enthalpy
+  one.insert(one.begin() + 2, "");  // every record below it one further down
+  std::ostringstream warnings;
+  io::InputFile file = io::InputFile::from_text(joined(one), "zelcor1.dat");
+  cli::thermo_from_zelcor1(file, warnings);
+  EXPECT_EQ(warned_records(warnings.str()), (std::vector<std::int64_t>{4, 22})) << warnings.str();
+}
+
 // A failure of the reading by a layout names the record, and what the layout reads there.
 TEST(Layout, AFailureNamesTheRecordAndWhatIsReadThere) {
   const std::string thermo = run_support::read_file(kSource / "examples/zelcor.thermo");
