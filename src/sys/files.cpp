@@ -238,6 +238,44 @@ NewFile write_new_file(const std::string& name, std::string_view bytes) {
   return {true, error};
 }
 
+Replacement open_replacement(const std::string& name) {
+  struct stat st {};
+#ifdef _WIN32
+  const int found = ::stat(name.c_str(), &st);
+#else
+  const int found = ::lstat(name.c_str(), &st);
+#endif
+  if (found == 0) {
+#ifndef _WIN32
+    if (S_ISLNK(st.st_mode)) report_open_failed(name, "a symbolic link, not a file");
+#endif
+    if (S_ISDIR(st.st_mode)) report_open_failed(name, std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode)) report_open_failed(name, std::string(kind_of(st)) + ", not a file");
+    if (st.st_nlink > 1) report_open_failed(name, "a file with another hard link");
+  } else if (errno != ENOENT) {
+    report_open_failed(name, failure_reason(errno));
+  }
+  // The folder is held by this run alone: a file of the temporary name is one that a run which
+  // ended before its move left behind. Created anew, never through a link.
+  Replacement r{-1, name + ".tmp"};
+  ::remove(r.temp.c_str());
+  clear_system_error();
+  r.fd = ::open(r.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | kNoFollow | sys::kFileFlags, 0666);
+  if (r.fd < 0) report_open_failed(name, failure_reason(errno));
+  return r;
+}
+
+int replace_with(const std::string& temp, const std::string& name) {
+#ifdef _WIN32
+  // The C runtime's rename() refuses a name that exists.
+  if (MoveFileExA(temp.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+  _doserrno = GetLastError();
+  return EACCES;
+#else
+  return ::rename(temp.c_str(), name.c_str()) == 0 ? 0 : errno;
+#endif
+}
+
 OpenedReport open_report(const std::string& name) {
   // Read-write, else write-only; a missing file is created. Never emptied here: the first write
   // cuts it, once everything below has let it through.

@@ -30,6 +30,23 @@ struct OpenedReport {
 /// A character device (/dev/null) is a report that is never cut.
 OpenedReport open_report(const std::string& name);
 
+/// A file that is written under a temporary name beside the file it replaces: the descriptor of
+/// the temporary file, opened for writing, and its name.
+struct Replacement {
+  int fd;
+  std::string temp;
+};
+
+/// Opens the temporary file that is to replace `name` once it is whole (`name` + ".tmp", one
+/// that a failed run left there removed first). Throws RunError F6401 (open) with the name and
+/// the reason before anything is created, when `name` is a symbolic link, a directory, anything
+/// but a regular file or a file with another hard link (it may be an input under another name),
+/// and when the temporary file cannot be created.
+Replacement open_replacement(const std::string& name);
+
+/// Gives the temporary file the name `name`, replacing what had it; 0 or the errno.
+int replace_with(const std::string& temp, const std::string& name);
+
 /// A file made by write_new_file: whether the call created it, and the errno of the first
 /// failure (0 when all its bytes were written and it was closed).
 struct NewFile {
