@@ -14,6 +14,7 @@
 #include "dados.h"
 #include "io/reader.h"
 #include "nasa/fields.h"
+#include "polynomial.h"
 #include "run_error.h"
 #include "species.h"
 #include "varia.h"
@@ -31,10 +32,6 @@ constexpr double kTransportJump = 1.0e-2;  // relative, viscosity and conductivi
 constexpr double kMassOff = 1.0e-2;        // relative to the standard molecular mass
 constexpr double kFormationOff = 5.0;      // K, between hform/ru and the fit's h(298.15 K)/R
 constexpr double kFactorOff = 1.0e-2;      // relative, a hform about ru times the fit's value
-
-// The standard molecular masses of the species [kg/kmol], as the data summary gives them.
-constexpr double kStandardMass[] = {0.0,     18.01528, 31.9988,  2.01588,
-                                    1.00794, 15.9994,  17.00734, 18.01528};
 
 struct Finding {
   Place place;
@@ -142,22 +139,19 @@ void Checker::coefficients() {
   constexpr double t = 1000.0;
   for (int i = 1; i <= 7; ++i) {
     const std::string name = species_name(i);
-    if (relative(massa(i), kStandardMass[i]) > kMassOff)
+    const double standard = standard_mass(i);
+    if (relative(massa(i), standard) > kMassOff)
       warn(at(&massa(i), "zelcor1.dat"), "a molecular mass of " + shortest(massa(i)) + " for " +
                                              name + ", far from its standard " +
-                                             shortest(kStandardMass[i]) + " kg/kmol");
+                                             shortest(standard) + " kg/kmol");
 
     // The two sets at the temperature where they meet, in the fit's own dimensionless terms.
-    double cp_r[3], h_rt[3], s_r[3];
+    double cp_set[3], h_rt_set[3], s_set[3];
     for (int f = 1; f <= 2; ++f) {
-      const auto a = [&](int n) { return acoef(i, n, f); };
-      cp_r[f] = a(1) + a(2) * t + a(3) * std::pow(t, 2.0) + a(4) * std::pow(t, 3.0) +
-                a(5) * std::pow(t, 4.0);
-      h_rt[f] = (a(1) * t + a(2) * std::pow(t, 2.0) / 2.0 + a(3) * std::pow(t, 3.0) / 3.0 +
-                 a(4) * std::pow(t, 4.0) / 4.0 + a(5) * std::pow(t, 5.0) / 5.0 + a(6)) /
-                t;
-      s_r[f] = a(1) * std::log(t) + a(2) * t + a(3) * std::pow(t, 2.0) / 2.0 +
-               a(4) * std::pow(t, 3.0) / 3.0 + a(5) * std::pow(t, 4.0) / 4.0 + a(7);
+      const Caloric a = caloric(i, f);
+      cp_set[f] = cp_r(a, t);
+      h_rt_set[f] = h_r(a, t) / t;
+      s_set[f] = s_r(a, t);
     }
     std::string jumps;
     const auto compare = [&](const char* what, const double* v) {
@@ -165,9 +159,9 @@ void Checker::coefficients() {
         jumps += std::string(jumps.empty() ? "" : ", ") + what + " " + approx(v[1]) +
                  " by set 1 and " + approx(v[2]) + " by set 2";
     };
-    compare("cp/R", cp_r);
-    compare("h/(R T)", h_rt);
-    compare("s/R", s_r);
+    compare("cp/R", cp_set);
+    compare("h/(R T)", h_rt_set);
+    compare("s/R", s_set);
     if (!jumps.empty())
       warn(at(&acoef(i, 1, 1), "zelcor1.dat"),
            "the caloric fits of " + name + " jump at 1000 K: " + jumps +
@@ -177,10 +171,7 @@ void Checker::coefficients() {
     const std::optional<io::ValueRead> read = io::value_read(&hform(i));
     if (!read) continue;
     const double given = io::to_double(read->text);
-    constexpr double t0 = 298.15;
-    const auto a = [&](int n) { return acoef(i, n, 2); };
-    const double fit = a(1) * t0 + a(2) * std::pow(t0, 2.0) / 2.0 + a(3) * std::pow(t0, 3.0) / 3.0 +
-                       a(4) * std::pow(t0, 4.0) / 4.0 + a(5) * std::pow(t0, 5.0) / 5.0 + a(6);
+    const double fit = h_r(caloric(i, 2), 298.15);
     if (!(std::fabs(given - fit) > kFormationOff)) continue;
     const std::string fits = "the fit's own h(298.15 K)/R of " + approx(fit) + " K";
     if (std::fabs(fit) > kFormationOff && relative(given / fit, ru) <= kFactorOff) {
@@ -199,9 +190,7 @@ void Checker::coefficients() {
       // The relative difference of exp(E1) and exp(E2), from the exponents, so that no
       // exponential overflows here (the calculation tells of that).
       double e[3];
-      for (int f = 1; f <= 2; ++f)
-        e[f] =
-            c(i, 1, f) * std::log(t) + c(i, 3, f) / std::pow(t, 2.0) + c(i, 2, f) / t + c(i, 4, f);
+      for (int f = 1; f <= 2; ++f) e[f] = transport_exponent(transport(c, i, f), t);
       const double jump = -std::expm1(-std::fabs(e[1] - e[2]));
       if (!(jump <= kTransportJump))
         warn(at(&c(i, 1, 1), "zelcor2.dat"),

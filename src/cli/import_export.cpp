@@ -25,7 +25,9 @@
 #include "nasa/fields.h"
 #include "nasa/thermo_format.h"
 #include "nasa/transport_format.h"
+#include "polynomial.h"
 #include "run_error.h"
+#include "species.h"
 #include "sys/file_flags.h"
 #include "sys/files.h"
 
@@ -35,27 +37,17 @@ namespace {
 
 using Elements = std::vector<std::pair<std::string, int>>;
 
-struct Species {
-  const char* file_name;  // as the standard data name it
-  const char* name;       // as the program names it
-  const char* label;      // the words of the first label record
-  Elements elements;
-};
+// The words of the first label record of each species, in the order of the coefficient files.
+constexpr const char* kLabel[] = {"agua, vapor",        "oxigenio",         "hidrogenio",
+                                  "hidrogenio atomico", "oxigenio atomico", "hidroxila",
+                                  "agua, liquido"};
 
-// In the order of the coefficient files.
-const Species kSpecies[7] = {
-    {"H2O", "H2O", "agua, vapor", {{"H", 2}, {"O", 1}}},
-    {"O2", "O2", "oxigenio", {{"O", 2}}},
-    {"H2", "H2", "hidrogenio", {{"H", 2}}},
-    {"H", "H", "hidrogenio atomico", {{"H", 1}}},
-    {"O", "O", "oxigenio atomico", {{"O", 1}}},
-    {"OH", "OH", "hidroxila", {{"O", 1}, {"H", 1}}},
-    {"H2O(L)", "H2O(l)", "agua, liquido", {{"H", 2}, {"O", 1}}},
-};
-
-// The standard atomic weights of the bundled masses (H2O 18.01528, O2 31.99880, OH 17.00734).
-constexpr double kWeightH = 1.00794;
-constexpr double kWeightO = 15.9994;
+/// The elements of species i as the NASA data forms keep them.
+Elements elements_of(int i) {
+  Elements out;
+  for (const auto& [symbol, count] : species(i).elements()) out.emplace_back(symbol, count);
+  return out;
+}
 
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -67,8 +59,8 @@ bool same_name(std::string_view a, std::string_view b) {
 }
 
 bool wanted(std::string_view name, int count) {
-  for (int i = 0; i < count; ++i)
-    if (same_name(name, kSpecies[i].file_name)) return true;
+  for (int i = 1; i <= count; ++i)
+    if (same_name(name, species(i).nasa_name)) return true;
   return false;
 }
 
@@ -105,30 +97,21 @@ std::string elements_text(const Elements& elements) {
   return s;
 }
 
-double element_mass(const Elements& elements) {
-  double mass = 0.0;
-  for (const auto& [symbol, count] : elements)
-    mass = mass + static_cast<double>(count) * (symbol == "H" ? kWeightH : kWeightO);
-  return mass;
+/// The molecular mass of species i as the coefficient file gives it, with five decimals.
+std::string mass_text(int i) {
+  return fixed(standard_mass(i), 5);
+}
+/// h(298.15 K)/R of the lower set, as the calculation evaluates h, with four decimals.
+std::string hform_text(const Caloric& lower) {
+  return fixed(h_r(lower, 298.15), 4);
 }
 
-/// h(298.15 K)/R of the lower set, evaluated as the run evaluates h: the same terms in the same
-/// order, each power by std::pow. Do not regroup: the last digit written depends on it.
-double h298(const std::array<double, 7>& a) {
-  const double t = 298.15;
-  double sum = a[1] * std::pow(t, 2.0) / 2.0;
-  sum = sum + a[3] * std::pow(t, 4.0) / 4.0;
-  sum = sum + a[2] * std::pow(t, 3.0) / 3.0;
-  sum = sum + a[4] * std::pow(t, 5.0) / 5.0;
-  sum = sum + a[0] * t;
-  return sum + a[5];
-}
-
-std::string mass_text(const Elements& elements) {
-  return fixed(element_mass(elements), 5);
-}
-std::string hform_text(const std::array<double, 7>& lower) {
-  return fixed(h298(lower), 4);
+/// "H 1.00794, O 15.9994": the atomic weights the masses are made of.
+std::string weights_text() {
+  std::string s;
+  for (const AtomicWeight& w : kAtomicWeights)
+    s += (s.empty() ? "" : ", ") + std::string(w.symbol) + " " + nasa::shortest(w.weight);
+  return s;
 }
 
 std::string range(double from, double to) {
@@ -165,7 +148,7 @@ const Entry* first_entry(const std::vector<Entry>& all, Is is, std::string_view 
     if (is(e)) return &e;
   throw nasa::DataError(
       last_line(text), 1,
-      std::string("no data for ") + want.file_name + "; the species needed are " + needed);
+      "no data for " + std::string(want.nasa_name) + "; the species needed are " + needed);
 }
 
 }  // namespace
@@ -176,14 +159,14 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source) 
   const std::string file = nasa::printable(source);
   std::string out;
   const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
-  for (int i = 0; i < 7; ++i) {
-    const Species& want = kSpecies[i];
+  for (int i = 1; i <= 7; ++i) {
+    const Species& want = species(i);
     const nasa::ThermoSpecies* sp = first_entry(
-        all, [&](const nasa::ThermoSpecies& s) { return same_name(s.name, want.file_name); }, text,
+        all, [&](const nasa::ThermoSpecies& s) { return same_name(s.name, want.nasa_name); }, text,
         want, kNeededThermo);
-    if (normalized(sp->elements) != normalized(want.elements))
+    if (normalized(sp->elements) != normalized(elements_of(i)))
       throw nasa::DataError(sp->line, 25,
-                            "elements of " + sp->name + ": " + elements_text(want.elements) +
+                            "elements of " + sp->name + ": " + elements_text(elements_of(i)) +
                                 " expected, found " +
                                 (sp->elements.empty() ? "none" : elements_text(sp->elements)));
     const bool one_fit = sp->upper == sp->lower;
@@ -197,10 +180,10 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source) 
     const std::string upper = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tcommon, sp->thigh);
     const std::string lower = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tlow, sp->tcommon);
     const std::string tag = sp->name + (sp->date.empty() ? "" : " " + sp->date);
-    put(std::string(want.name) + "  (especie " + std::to_string(i + 1) + ") " + want.label);
+    put(std::string(want.name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1]);
     put("massa molecular (kg/kmol) dos elementos " + elements_text(sp->elements) +
-        "; pesos atomicos H 1.00794, O 15.9994");
-    put(mass_text(sp->elements));
+        "; pesos atomicos " + weights_text());
+    put(mass_text(i));
     put("a1..a7 de cp/R, h e s, faixa 1 (" + upper + "); fonte: " + file + ", " + tag);
     for (const double a : sp->upper) put(caloric_value(a));
     put("a1..a7 de cp/R, h e s, faixa 2 (" + lower + ")" +
@@ -255,12 +238,12 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
   const std::string file = nasa::printable(source);
   std::string out;
   const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
-  for (int i = 0; i < 6; ++i) {
-    const Species& want = kSpecies[i];
+  for (int i = 1; i <= 6; ++i) {
+    const Species& want = species(i);
     const nasa::TransportEntry* e = first_entry(
         all,
         [&](const nasa::TransportEntry& t) {
-          return t.partner.empty() && same_name(t.name, want.file_name);
+          return t.partner.empty() && same_name(t.name, want.nasa_name);
         },
         text, want, kNeededTransport);
     const Choice v = choose(*e, e->visc, "viscosity");
@@ -271,7 +254,7 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
       for (const double a : x->c) s += (s.empty() ? "" : " ") + transport_value(a);
       return s;
     };
-    put(std::string(want.name) + "  (gas " + std::to_string(i + 1) +
+    put(std::string(want.name) + "  (gas " + std::to_string(i) +
         ") ln(mi/microP) e ln(k/(microW/(cm.K))) = A ln T + B/T + C/T**2 + D");
     put("A B C D: mi faixa 1 (" + r(v.set1) + "), mi faixa 2 (" + r(v.set2) + "), k faixa 1 (" +
         r(c.set1) + "), k faixa 2 (" + r(c.set2) + ")");
@@ -295,9 +278,7 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
 
 namespace {
 
-bool same_bits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+using nasa::same_bits;
 
 template <std::size_t N>
 bool same_bits(const std::array<double, N>& a, const std::array<double, N>& b) {
@@ -306,10 +287,10 @@ bool same_bits(const std::array<double, N>& a, const std::array<double, N>& b) {
   return true;
 }
 
-/// The place in kSpecies of a species the export wrote, by the name it gave it.
-int species_index(std::string_view file_name) {
-  int i = 0;
-  while (!same_name(kSpecies[i].file_name, file_name)) ++i;
+/// The number (1..7) of a species the export wrote, by the name it gave it.
+int species_index(std::string_view nasa_name) {
+  int i = 1;
+  while (!same_name(species(i).nasa_name, nasa_name)) ++i;
   return i;
 }
 
@@ -323,7 +304,7 @@ void warn_inexact(std::ostream& err, const std::string& file, int record, const 
 }  // namespace
 
 std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err) {
-  std::vector<nasa::ThermoSpecies> species;
+  std::vector<nasa::ThermoSpecies> all;
   for (int i = 0; i < 7; ++i) {
     // The run's layout: two labels, the mass, a label, seven values, a label, seven values, a
     // label, hform/R, a label.
@@ -339,17 +320,17 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err) {
     }
     zelcor1.read({&hform});
     zelcor1.read({});
-    const Species& s = kSpecies[i];
-    sp.name = s.file_name;
-    sp.elements = s.elements;
-    const bool liquid = i == 6;
-    sp.phase = liquid ? 'L' : 'G';
+    const Species& s = species(i + 1);
+    sp.name = s.nasa_name;
+    sp.elements = elements_of(i + 1);
+    sp.phase = s.phase;
+    const bool liquid = s.phase == 'L';
     const bool one_fit = same_bits(sp.upper, sp.lower);
     sp.tlow = liquid ? 273.15 : 200.0;
     sp.thigh = liquid && one_fit ? 600.0 : 6000.0;
     sp.tcommon = liquid && one_fit ? 600.0 : 1000.0;
     const int block = 22 * i;
-    const std::string import_mass = mass_text(s.elements);
+    const std::string import_mass = mass_text(i + 1);
     if (!same_bits(*nasa::read_real(import_mass), mass))
       err << "zelcor1.dat:" << block + 3 << ":1: warning: molecular mass of " << s.name << ", "
           << nasa::shortest(mass)
@@ -362,20 +343,20 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err) {
           << " K, has no place in the standard form; an import gives the fit's own "
              "h(298.15 K)/R, "
           << import_hform << " K\n";
-    species.push_back(std::move(sp));
+    all.push_back(std::move(sp));
   }
   zelcor1.close();
   std::vector<nasa::InexactField> inexact;
   const std::string text = nasa::write_thermo(
-      species,
+      all,
       {"zelcor1.dat in the NASA seven-coefficient form (zelcor --export-thermo).",
        "Ranges: 200-1000 K below, 1000-6000 K above, the ranges of the program's sets."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
-    const int i = species_index(f.species);
+    const int i = species_index(f.species) - 1;
     warn_inexact(err, "zelcor1.dat", 22 * i + (f.set == 1 ? 4 : 12) + f.number,
                  "a" + std::to_string(f.number) + " of set " + std::to_string(f.set) + " of " +
-                     kSpecies[i].name,
+                     species_name(i + 1),
                  f.value, f.written);
   }
   return text;
@@ -390,7 +371,7 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err) {
     for (auto& s : sets) zelcor2.read({&s[0], &s[1], &s[2], &s[3]});
     zelcor2.read({});
     nasa::TransportEntry e;
-    e.name = kSpecies[i].file_name;
+    e.name = species(i + 1).nasa_name;
     e.comment = "zelcor2.dat";
     for (int p = 0; p < 2; ++p) {
       const auto& set1 = sets[static_cast<std::size_t>(2 * p)];
@@ -411,7 +392,7 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err) {
        "Ranges: 300-1000 K below, 1000-5000 K above, the ranges of the program's sets."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
-    const int i = species_index(f.species);
+    const int i = species_index(f.species) - 1;
     const nasa::TransportEntry& e = entries[static_cast<std::size_t>(i)];
     const int p = f.number > 4 ? 1 : 0;
     const std::size_t count = (p == 0 ? e.visc : e.cond).size();
@@ -420,7 +401,7 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err) {
     const char* const letters = "ABCD";
     warn_inexact(err, "zelcor2.dat", record,
                  std::string(1, letters[(f.number - 1) % 4]) + " of " + (p == 0 ? "mi" : "k") +
-                     " faixa " + std::to_string(faixa) + " of " + kSpecies[i].name,
+                     " faixa " + std::to_string(faixa) + " of " + species_name(i + 1),
                  f.value, f.written);
   }
   return text;

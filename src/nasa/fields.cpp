@@ -181,10 +181,6 @@ std::vector<std::string> forms(const Decimal& d, Style style) {
   return out;
 }
 
-bool same_bits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
 }  // namespace
 
 std::string e15(double value, bool& exact, Style style) {
@@ -209,6 +205,10 @@ std::string right(std::string text, std::size_t width) {
 std::string left(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
+}
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 std::string fixed(double value, int decimals) {

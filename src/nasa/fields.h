@@ -83,6 +83,9 @@ std::string signed_exponent(int e, std::size_t min_digits);
 std::string right(std::string text, std::size_t width);
 /// The text left-justified in `width` columns, blanks after it; a wider text as it stands.
 std::string left(std::string text, std::size_t width);
+/// Whether two doubles are the same bits (0.0 and -0.0 are not, a NaN is itself).
+bool same_bits(double a, double b);
+
 /// The value in fixed point with `decimals` digits after the point: fixed(1000.0, 3) -> "1000.000".
 std::string fixed(double value, int decimals);
 
