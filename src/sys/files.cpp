@@ -246,6 +246,13 @@ Replacement open_replacement(const std::string& name) {
   const int found = ::lstat(name.c_str(), &st);
 #endif
   if (found == 0) {
+    // Replacing a link to an input would not harm the input, but the name is a mistake: said so.
+    if (const std::optional<Identity> target = identity_of_name(name.c_str())) {
+      for (const char* input : kInputNames) {
+        if (identity_of_name(input) == target)
+          report_open_failed(name, std::string("the same file as the input ") + input);
+      }
+    }
 #ifndef _WIN32
     if (S_ISLNK(st.st_mode)) report_open_failed(name, "a symbolic link, not a file");
 #endif

@@ -39,9 +39,9 @@ struct Replacement {
 
 /// Opens the temporary file that is to replace `name` once it is whole (`name` + ".tmp", one
 /// that a failed run left there removed first). Throws RunError F6401 (open) with the name and
-/// the reason before anything is created, when `name` is a symbolic link, a directory, anything
-/// but a regular file or a file with another hard link (it may be an input under another name),
-/// and when the temporary file cannot be created.
+/// the reason before anything is created, when `name` is one of the input files under another
+/// name, a symbolic link, a directory, anything but a regular file or a file with another hard
+/// link, and when the temporary file cannot be created.
 Replacement open_replacement(const std::string& name);
 
 /// Gives the temporary file the name `name`, replacing what had it; 0 or the errno.

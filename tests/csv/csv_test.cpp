@@ -5,13 +5,16 @@
 #include "csv/csv.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -322,6 +325,76 @@ TEST_F(CsvFiles, SeveralThreadsWriteWhatOneThreadWrites) {
   run();
   EXPECT_TRUE(all() == one);
   EXPECT_EQ(lines_of(read_file("saida5.csv")).size(), 5001u);
+}
+
+// A CSV name that is an input under another name, or no regular file of its own, ends the run
+// before anything is written to it: the input, the link's target and the FIFO stay as they were,
+// no temporary file is left, the files before it are this run's and the later ones untouched.
+TEST_F(CsvFiles, NameThatIsAnInputOrNoFileOfItsOwnIsRefused) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"saida3.csv", [](const fs::path& p) { fs::create_symlink("zelcor1.dat", p); },
+       "saida3.csv: the same file as the input zelcor1.dat"},
+      {"saida4.csv", [](const fs::path& p) { fs::create_hard_link("zelcor2.dat", p); },
+       "saida4.csv: the same file as the input zelcor2.dat"},
+      {"saida1.csv", [](const fs::path& p) { fs::create_symlink("elsewhere.txt", p); },
+       "saida1.csv: a symbolic link, not a file"},
+      {"saida5.csv", [](const fs::path& p) { fs::create_symlink("missing.txt", p); },
+       "saida5.csv: a symbolic link, not a file"},
+      {"saida6.csv", [](const fs::path& p) { fs::create_hard_link("elsewhere.txt", p); },
+       "saida6.csv: a file with another hard link"},
+      {"saida7.csv", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
+       "saida7.csv: a FIFO, not a file"},
+      {"saida8.csv", [](const fs::path& p) { fs::create_directory(p); },
+       "saida8.csv: Is a directory"},
+      {"saida1-especies.csv", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       "saida1-especies.csv: a symbolic link, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_varia();
+    for (const auto& e : fs::directory_iterator(".")) {
+      const std::string name = e.path().filename().string();
+      if (name.find(".csv") != std::string::npos || name == "elsewhere.txt") fs::remove_all(e);
+    }
+    write_file("elsewhere.txt", "a file of the user's\r\n");
+    write_file("saida8.csv", "an old table\r\n");
+    if (std::string(c.name) == "saida8.csv") fs::remove("saida8.csv");
+    const std::string input1 = read_file("zelcor1.dat"), input2 = read_file("zelcor2.dat");
+    c.make(c.name);
+    const RunError e = RUN_ERROR_OF(run());
+    EXPECT_EQ(e.code(), 6401);
+    EXPECT_EQ(e.kind(), 'F');
+    EXPECT_EQ(std::string(e.what()), c.message);
+    EXPECT_EQ(read_file("zelcor1.dat"), input1);
+    EXPECT_EQ(read_file("zelcor2.dat"), input2);
+    EXPECT_EQ(read_file("elsewhere.txt"), "a file of the user's\r\n");
+    EXPECT_FALSE(fs::exists(std::string(c.name) + ".tmp"));
+    if (std::string(c.name) != "saida8.csv") {
+      EXPECT_EQ(read_file("saida8.csv"), "an old table\r\n");  // no later file written
+    }
+    if (std::string(c.name) == "saida3.csv") {
+      EXPECT_EQ(lines_of(read_file("saida2.csv")).size(), 4u);  // the one before it is whole
+    }
+  }
+}
+
+// A temporary file that a run which ended before its move left behind is no obstacle: it is
+// made anew, and the link in its place is removed, not followed.
+TEST_F(CsvFiles, LeftoverTemporaryFileIsMadeAnew) {
+  write_file("elsewhere.txt", "a file of the user's\r\n");
+  write_file("saida2.csv.tmp", "half a table");
+  fs::create_symlink("elsewhere.txt", "saida3.csv.tmp");
+  run();
+  EXPECT_EQ(read_file("elsewhere.txt"), "a file of the user's\r\n");
+  EXPECT_EQ(lines_of(read_file("saida2.csv")).size(), 4u);
+  EXPECT_EQ(lines_of(read_file("saida3.csv")).size(), 4u);
+  EXPECT_FALSE(fs::exists("saida2.csv.tmp"));
+  EXPECT_FALSE(fs::exists("saida3.csv.tmp"));
 }
 
 }  // namespace
