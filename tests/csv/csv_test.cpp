@@ -5,7 +5,7 @@
 #include "csv/csv.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/stat.h>  // mkfifo
 
 #include <algorithm>
 #include <bit>
@@ -337,22 +337,24 @@ TEST_F(CsvFiles, NameThatIsAnInputOrNoFileOfItsOwnIsRefused) {
     const char* message;
   };
   const Case cases[] = {
-      {"saida3.csv", [](const fs::path& p) { fs::create_symlink("zelcor1.dat", p); },
-       "saida3.csv: the same file as the input zelcor1.dat"},
       {"saida4.csv", [](const fs::path& p) { fs::create_hard_link("zelcor2.dat", p); },
        "saida4.csv: the same file as the input zelcor2.dat"},
+      {"saida8.csv", [](const fs::path& p) { fs::create_directory(p); },
+       "saida8.csv: Is a directory"},
+#ifndef _WIN32
+      {"saida3.csv", [](const fs::path& p) { fs::create_symlink("zelcor1.dat", p); },
+       "saida3.csv: the same file as the input zelcor1.dat"},
       {"saida1.csv", [](const fs::path& p) { fs::create_symlink("elsewhere.txt", p); },
        "saida1.csv: a symbolic link, not a file"},
       {"saida5.csv", [](const fs::path& p) { fs::create_symlink("missing.txt", p); },
        "saida5.csv: a symbolic link, not a file"},
+      {"saida1-especies.csv", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       "saida1-especies.csv: a symbolic link, not a file"},
       {"saida6.csv", [](const fs::path& p) { fs::create_hard_link("elsewhere.txt", p); },
        "saida6.csv: a file with another hard link"},
       {"saida7.csv", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
        "saida7.csv: a FIFO, not a file"},
-      {"saida8.csv", [](const fs::path& p) { fs::create_directory(p); },
-       "saida8.csv: Is a directory"},
-      {"saida1-especies.csv", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
-       "saida1-especies.csv: a symbolic link, not a file"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,8 +379,8 @@ TEST_F(CsvFiles, NameThatIsAnInputOrNoFileOfItsOwnIsRefused) {
     if (std::string(c.name) != "saida8.csv") {
       EXPECT_EQ(read_file("saida8.csv"), "an old table\r\n");  // no later file written
     }
-    if (std::string(c.name) == "saida3.csv") {
-      EXPECT_EQ(lines_of(read_file("saida2.csv")).size(), 4u);  // the one before it is whole
+    if (std::string(c.name) == "saida4.csv") {
+      EXPECT_EQ(lines_of(read_file("saida3.csv")).size(), 4u);  // the one before it is whole
     }
   }
 }
@@ -388,7 +390,11 @@ TEST_F(CsvFiles, NameThatIsAnInputOrNoFileOfItsOwnIsRefused) {
 TEST_F(CsvFiles, LeftoverTemporaryFileIsMadeAnew) {
   write_file("elsewhere.txt", "a file of the user's\r\n");
   write_file("saida2.csv.tmp", "half a table");
+#ifdef _WIN32
+  write_file("saida3.csv.tmp", "half a table");
+#else
   fs::create_symlink("elsewhere.txt", "saida3.csv.tmp");
+#endif
   run();
   EXPECT_EQ(read_file("elsewhere.txt"), "a file of the user's\r\n");
   EXPECT_EQ(lines_of(read_file("saida2.csv")).size(), 4u);
