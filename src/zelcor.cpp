@@ -10,6 +10,8 @@
 #include "sys/host.h"
 #include "varia.h"
 
+void (*after_reports)() = nullptr;
+
 void work() {
   // The run parameters are read only now, after the editor has ended, and before the tables
   // exist, since npontos sizes them.
@@ -18,6 +20,7 @@ void work() {
   coef();
   calculo();
   escreve();
+  if (after_reports != nullptr) after_reports();
   release_tables();
 }
 

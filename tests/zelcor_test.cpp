@@ -137,6 +137,59 @@ TEST(Zelcor, ACountOfZeroOrLessGoesThroughEveryStep) {
   }
 }
 
+// The stand-ins say a line once per run by the name that each run gives its command lines: the
+// same for all of them, another for the next run.
+TEST(Zelcor, TheCommandLinesOfARunShareItsNameAndTheNextRunHasAnother) {
+#ifdef _WIN32
+  GTEST_SKIP()
+      << "the Windows program starts the real Notepad and wgnuplot, which have no stand-ins";
+#endif
+  RunDir dir;
+  write_inputs(dir, "3\n300.0\n1000.0\n");
+  dir.set_stand_in("wgnuplot", {"echo \"$ZELCOR_RUN\" >> runs.txt"});
+  ASSERT_EQ(dir.run().exit_code, 0);
+  ASSERT_EQ(dir.run().exit_code, 0);
+  std::vector<std::string> runs;
+  const std::string text = dir.read("runs.txt");
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    runs.push_back(text.substr(at, end - at));
+  ASSERT_EQ(runs.size(), 14u) << text;
+  EXPECT_NE(runs[0], "");
+  EXPECT_NE(runs[0], runs[7]);
+  for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i], runs[i < 7 ? 0 : 7]) << i;
+}
+
+// The batch run against the full run on the same inputs: the same eight reports, byte for byte,
+// the same standard error and status, and not one command line.
+TEST(Zelcor, TheBatchRunWritesWhatTheFullRunWritesAndRunsNoCommand) {
+  struct Case {
+    const char* what;
+    const char* dados;
+    int status;
+  };
+  const Case cases[] = {{"complete", "4\n300.0\n1200.0\n", 0},
+                        {"no points", "0\n300.0\n1200.0\n", 0},
+                        {"a decimal comma", "4\n300,5\n1200.0\n", 0},
+                        {"a failure", "4\n300.0\nmil\n", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDir full, batch;
+    write_inputs(full, c.dados);
+    write_inputs(batch, c.dados);
+    const RunResult f = full.run();
+    const RunResult b = batch.run_args({"--batch"});
+    EXPECT_EQ(b.signal, 0);
+    EXPECT_EQ(b.exit_code, c.status) << b.err;
+    EXPECT_EQ(f.exit_code, c.status) << f.err;
+    EXPECT_EQ(b.out, "");
+    EXPECT_EQ(b.err, f.err);
+    EXPECT_EQ(batch.commands(), std::vector<std::string>{});
+    EXPECT_EQ(batch.files(), full.files());
+    for (const std::string& name : full.files())
+      EXPECT_EQ(batch.read(name), full.read(name)) << name;
+  }
+}
+
 TEST(Zelcor, AMissingInputFileEndsTheRunBeforeAnyReportOrCommand) {
   for (const char* missing : {"dados.dat", "zelcor1.dat", "zelcor2.dat"}) {
     SCOPED_TRACE(missing);

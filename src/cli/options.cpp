@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -15,46 +16,103 @@ namespace cli {
 
 namespace {
 
-struct Option {
-  std::string_view name;
-  bool takes_file;           // the option's one argument, a file name
-  std::string_view synopsis;  // the usage line's words after the name
-  std::string_view help;      // one line of --help
-  int (*action)(std::string_view file, std::ostream& out, std::ostream& err);
+// What the run flags ask of a run; none given is the described run.
+struct RunFlags {
+  bool batch = false;  // the working steps alone: no editor, no plotter
 };
 
-// The run, then what its reading accepted but a user very likely did not mean (a decimal comma):
-// told only after a complete run, so that a failure report stays the only text of a failed one.
-void run_and_warn() {
-  zelcor();
+struct Option {
+  std::string_view name;
+  std::string_view short_name;  // "-h", or "" for none
+  bool takes_file;              // the option's one argument, a file name
+  std::string_view synopsis;    // the usage line's words after the name
+  std::string_view help;        // one line of --help
+  // An option that does its own work and ends, given alone ...
+  int (*action)(std::string_view file, std::ostream& out, std::ostream& err);
+  // ... or a run flag (action nullptr), which any other run flags may join.
+  bool RunFlags::*flag;
+};
+
+// Set from the command line before the run starts; read by the run on its thread.
+RunFlags run_flags;
+
+// What the reading accepted but a user very likely did not mean (a decimal comma): told after
+// the reports are complete, before the commands that show them, so that the user reads it before
+// the editor and the plots, and a failure report stays the only text of a failed run.
+void tell() {
   io::report_warnings(std::cerr);
+}
+
+void run() {
+  after_reports = tell;
+  if (!run_flags.batch) {
+    zelcor();
+    return;
+  }
+  // The run without the commands that edit and show: the same reports, then the end of a
+  // complete run.
+  work();
+  sys::set_end_mode(sys::kClose);
 }
 
 int show_help(std::string_view, std::ostream& out, std::ostream&);
 int show_version(std::string_view, std::ostream& out, std::ostream&);
 
-// In the order --help lists them.
+// In the order --help lists them: the run flags first.
 constexpr Option kOptions[] = {
-    {"--help", false, "", "show this help and end", show_help},
-    {"--version", false, "", "show the version and end", show_version},
-    {"--check", false, "", "read and compute the inputs as a run would, report what is wrong",
-     check_option},
-    {"--init", false, "", "write the example inputs and plot scripts here and end", init},
-    {"--import-thermo", true, "FILE", "zelcor1.dat from NASA 7-coefficient data", import_thermo},
-    {"--import-transport", true, "FILE", "zelcor2.dat from NASA transport data", import_transport},
-    {"--export-thermo", false, "", "zelcor1.dat to standard output, NASA form", export_thermo},
-    {"--export-transport", false, "", "zelcor2.dat to standard output, NASA form",
-     export_transport},
+    {"--batch", "", false, "", "a run without editor and plots: the same reports", nullptr,
+     &RunFlags::batch},
+    {"--help", "-h", false, "", "show this help and end", show_help, nullptr},
+    {"--version", "-V", false, "", "show the version and end", show_version, nullptr},
+    {"--check", "", false, "", "read and compute the inputs as a run would, report what is wrong",
+     check_option, nullptr},
+    {"--init", "", false, "", "write the example inputs and plot scripts here and end", init,
+     nullptr},
+    {"--import-thermo", "", true, "FILE", "zelcor1.dat from NASA 7-coefficient data", import_thermo,
+     nullptr},
+    {"--import-transport", "", true, "FILE", "zelcor2.dat from NASA transport data",
+     import_transport, nullptr},
+    {"--export-thermo", "", false, "", "zelcor1.dat to standard output, NASA form", export_thermo,
+     nullptr},
+    {"--export-transport", "", false, "", "zelcor2.dat to standard output, NASA form",
+     export_transport, nullptr},
 };
 
-constexpr std::string_view kUsage = "Usage: zelcor [OPTION]\n";
+const Option* find_option(std::string_view arg) {
+  for (const Option& o : kOptions) {
+    if (arg == o.name || (!o.short_name.empty() && arg == o.short_name)) return &o;
+  }
+  return nullptr;
+}
 
-void print_usage(std::ostream& err) {
-  err << kUsage << "Try 'zelcor --help' for more information.\n";
+// "Usage: zelcor [--batch]...\n  or:  zelcor OPTION\n", the run flags named.
+std::string usage() {
+  std::string flags;
+  for (const Option& o : kOptions) {
+    if (o.flag != nullptr) flags += " [" + std::string(o.name) + "]";
+  }
+  return "Usage: zelcor" + flags + "\n  or:  zelcor OPTION\n";
+}
+
+int usage_error(std::ostream& err, const std::string& what) {
+  err << "zelcor: " << what << '\n' << usage() << "Try 'zelcor --help' for more information.\n";
+  return 2;
+}
+
+void list_options(std::ostream& out, bool flags) {
+  for (const Option& o : kOptions) {
+    if ((o.flag != nullptr) != flags) continue;
+    std::string left = "  ";
+    if (!o.short_name.empty()) left += std::string(o.short_name) + ", ";
+    left += o.name;
+    if (!o.synopsis.empty()) left += " " + std::string(o.synopsis);
+    left.resize(std::max<std::size_t>(left.size() + 2, 28), ' ');
+    out << left << o.help << '\n';
+  }
 }
 
 int show_help(std::string_view, std::ostream& out, std::ostream&) {
-  out << kUsage
+  out << usage()
       << "Computes the thermodynamic and transport property tables of the species of\n"
          "hydrogen-oxygen combustion and writes the reports saida1.dat ... saida8.dat.\n"
          "\n"
@@ -63,20 +121,16 @@ int show_help(std::string_view, std::ostream& out, std::ostream&) {
          "the eight reports written, then 'notepad saida1.dat' and 'wgnuplot saida2.gnu'\n"
          "... 'wgnuplot saida8.gnu' are run.\n"
          "\n"
-         "Options:\n";
-  for (const Option& o : kOptions) {
-    std::string left = "  " + std::string(o.name);
-    if (!o.synopsis.empty()) left += " " + std::string(o.synopsis);
-    if (left.size() < 28) left.resize(28, ' ');
-    else left += "  ";
-    out << left << o.help << '\n';
-  }
+         "Run options (any of them together):\n";
+  list_options(out, true);
+  out << "\n"
+         "Other options (each alone):\n";
+  list_options(out, false);
   out << "\n"
          "Exit status: 0 after a complete run, 1 after a failure (its report on standard\n"
          "error), 2 for a usage error or a file that --init or an import would overwrite.\n"
          "\n"
-         "Full documentation: the README and docs/ (installed under share/doc/zelcor),\n"
-         "and 'man zelcor'.\n";
+      << sys::documentation() << '\n';
   return 0;
 }
 
@@ -90,27 +144,35 @@ int show_version(std::string_view, std::ostream& out, std::ostream&) {
 std::string_view version() { return ZELCOR_VERSION; }
 
 int main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return sys::run_host_in_working_directory(run_and_warn);
-  const std::string_view arg = args[0];
-  for (const Option& o : kOptions) {
-    if (arg != o.name) continue;
-    const std::size_t wanted = o.takes_file ? 2 : 1;
-    if (args.size() < wanted) {
-      err << "zelcor: option '" << arg << "' requires an argument\n";
-      print_usage(err);
-      return 2;
+  RunFlags flags;
+  std::string_view flag_given;
+  const Option* chosen = nullptr;
+  std::string_view file;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const Option* o = find_option(arg);
+    if (o == nullptr || (o->action != nullptr && chosen != nullptr)) {
+      if (o == nullptr && arg.starts_with("-"))
+        return usage_error(err, "unknown option '" + std::string(arg) + "'");
+      return usage_error(err, "unexpected argument '" + std::string(arg) + "'");
     }
-    if (args.size() > wanted) {
-      err << "zelcor: unexpected argument '" << args[wanted] << "'\n";
-      print_usage(err);
-      return 2;
+    if (o->flag != nullptr) {
+      flags.*(o->flag) = true;
+      if (flag_given.empty()) flag_given = arg;
+      continue;
     }
-    return o.action(o.takes_file ? args[1] : std::string_view{}, out, err);
+    chosen = o;
+    if (!o->takes_file) continue;
+    if (i + 1 == args.size())
+      return usage_error(err, "option '" + std::string(arg) + "' requires an argument");
+    file = args[++i];
   }
-  if (arg.starts_with("-")) err << "zelcor: unknown option '" << arg << "'\n";
-  else err << "zelcor: unexpected argument '" << arg << "'\n";
-  print_usage(err);
-  return 2;
+  if (chosen != nullptr && !flag_given.empty())
+    return usage_error(err, "option '" + std::string(flag_given) + "' is for a run, not for '" +
+                                std::string(chosen->name) + "'");
+  if (chosen != nullptr) return chosen->action(file, out, err);
+  run_flags = flags;
+  return sys::run_host_in_working_directory(run);
 }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -36,12 +37,24 @@ std::filesystem::path own_executable() {
   return {};
 }
 
-// The environment of the interpreter: the process's own, with PATH as interpreter_path says.
+// This run's name among all runs, the same for each of its command lines: the process and the
+// time of its first command line. The stand-ins keep by it what they have said in this run.
+const std::string& run_name() {
+  static const std::string name =
+      std::to_string(::getpid()) + "-" +
+      std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+  return name;
+}
+
+// The environment of the interpreter: the process's own, with PATH as interpreter_path says and
+// ZELCOR_RUN naming this run.
 std::vector<std::string> interpreter_environment() {
   std::vector<std::string> env;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    if (std::strncmp(*e, "PATH=", 5) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, "PATH=", 5) != 0 && std::strncmp(*e, "ZELCOR_RUN=", 11) != 0)
+      env.emplace_back(*e);
   }
+  env.push_back("ZELCOR_RUN=" + run_name());
   const std::optional<std::string> path =
       interpreter_path(std::getenv("PATH"), stand_in_directory());
   if (path) env.push_back("PATH=" + *path);

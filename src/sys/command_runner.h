@@ -11,7 +11,8 @@ namespace sys {
 /// Runs `text`, end blanks dropped, through the command interpreter; returns 1 when the
 /// interpreter ran to its end, 0 when none could be started (then one line on standard error
 /// says why). The program that the text names is looked up on PATH only, never in the working
-/// directory.
+/// directory. On POSIX systems the interpreter's environment holds ZELCOR_RUN, one name for all
+/// the command lines of this process, by which the stand-ins say a line once per run.
 std::int32_t run_command(std::string_view text);
 
 #ifdef _WIN32

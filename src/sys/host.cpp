@@ -39,6 +39,9 @@ namespace {
 int host(void (*program)(), bool hold_directory) {
   host_start();
   std::optional<RunError> failure;
+  // Made before the run: where no memory is left, its copy takes none (the message is shared).
+  const RunError no_memory =
+      codes::error_saying(codes::kNoMemory, "not enough memory to go on with the run");
   const auto run_program = [&] {
     try {
       // Taken before the first step and let go after the last report is closed.
@@ -50,7 +53,7 @@ int host(void (*program)(), bool hold_directory) {
     } catch (const std::bad_alloc&) {
       // Memory that the run could not have where no step names it: the tables and the report
       // lines are storage failures of their own, with their names.
-      failure = codes::error_saying(codes::kNoMemory, "not enough memory to go on with the run");
+      failure = no_memory;
     }
   };
   try {

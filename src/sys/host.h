@@ -3,6 +3,7 @@
 // and ends the process by the end-of-run mode in force.
 
 #include <iosfwd>
+#include <string_view>
 
 class RunError;
 
@@ -19,6 +20,9 @@ enum EndMode : int {
 int set_end_mode(int mode);
 /// The mode in force.
 int end_mode();
+
+/// Where the full documentation is on this system, the last line of --help.
+std::string_view documentation();
 
 /// Writes the failure report: the title "run-time error " and the report text.
 void report_failure(const RunError& error, std::ostream& out);

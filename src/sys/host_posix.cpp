@@ -15,6 +15,11 @@
 
 namespace sys {
 
+std::string_view documentation() {
+  return "Full documentation: the README and docs/ (installed under share/doc/zelcor),\n"
+         "and 'man zelcor'.";
+}
+
 // A terminal stays open whatever its program does: there is no window to keep, so the run ends
 // at once in every mode, after a failure too, and nobody is asked anything.
 void end_of_run(int, int) {}

@@ -115,4 +115,10 @@ DirectoryLock::~DirectoryLock() {
   if (handle_ != 0) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
+// What the zip holds beside the program; Windows has no manual pages.
+std::string_view documentation() {
+  return "Full documentation: README.txt and the folder docs beside zelcor.exe, the\n"
+         "example inputs and plot scripts in the folder examples.";
+}
+
 }  // namespace sys

@@ -84,8 +84,8 @@ void RunDir::set_stand_in(const std::string& program, const StandIn& behaviour) 
   fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
-RunResult RunDir::run_with(const Limits& limits, const std::optional<std::string>& path,
-                           const std::string& argument) const {
+RunResult RunDir::run_args(const std::vector<std::string>& arguments, const Limits& limits,
+                           const std::optional<std::string>& path) const {
   // Everything the child needs is made before the fork: after it, in the child, only
   // async-signal-safe calls are allowed (the test process may have threads).
   const std::string exe = ZELCOR_EXE;
@@ -117,9 +117,11 @@ RunResult RunDir::run_with(const Limits& limits, const std::optional<std::string
   std::vector<char*> envp;
   for (std::string& s : env_text) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string arg0 = exe;
-  std::string arg1 = argument;
-  char* argv[] = {arg0.data(), argument.empty() ? nullptr : arg1.data(), nullptr};
+  std::vector<std::string> arg_text = {exe};
+  arg_text.insert(arg_text.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : arg_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   int out_pipe[2];
   int err_pipe[2];
@@ -159,7 +161,7 @@ RunResult RunDir::run_with(const Limits& limits, const std::optional<std::string
         !give(err_pipe[1], STDERR_FILENO))
       _exit(126);
     if (limits.no_standard_error) close(STDERR_FILENO);
-    execve(exe.c_str(), argv, envp.data());
+    execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(out_pipe[1]);

@@ -111,7 +111,14 @@ class RunDir {
   }
   /// The same with one argument on the command line ("--check"; "" for none).
   RunResult run_with(const Limits& limits, const std::optional<std::string>& path,
-                     const std::string& argument) const;
+                     const std::string& argument) const {
+    return run_args(
+        argument.empty() ? std::vector<std::string>{} : std::vector<std::string>{argument}, limits,
+        path);
+  }
+  /// The same with the words `arguments` on the command line ({"--batch", "--csv"}).
+  RunResult run_args(const std::vector<std::string>& arguments, const Limits& limits = {},
+                     const std::optional<std::string>& path = {}) const;
 
  private:
   std::filesystem::path root_;  // holds work/, bin/, empty/, the log and the captured output

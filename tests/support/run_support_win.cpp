@@ -108,8 +108,10 @@ void RunDir::set_stand_in(const std::string& program, const StandIn& behaviour) 
 
 // Limits: Windows has no limit on a file's size, and it commits storage as it is allocated, so a
 // table beyond the commit limit is refused without an address-space limit; both are left alone.
-RunResult RunDir::run_with(const Limits&, const std::optional<std::string>& path,
-                           const std::string& argument) const {
+RunResult RunDir::run_args(const std::vector<std::string>& arguments, const Limits&,
+                           const std::optional<std::string>& path) const {
+  std::string command_line = "zelcor";
+  for (const std::string& a : arguments) command_line += " " + a;
   std::string environment;
   std::string test_path;
   if (const char* block = GetEnvironmentStringsA()) {
@@ -129,8 +131,7 @@ RunResult RunDir::run_with(const Limits&, const std::optional<std::string>& path
   const Snapshot before(root_ / "work", root_ / "calls.log");
   test_support::Finished f{};
   for (int attempt = 1;; ++attempt) {
-    f = test_support::run_hidden(ZELCOR_EXE, argument.empty() ? "zelcor" : "zelcor " + argument,
-                                 root_ / "work", kLimitMs, &environment);
+    f = test_support::run_hidden(ZELCOR_EXE, command_line, root_ / "work", kLimitMs, &environment);
     if (!f.ended || !failed_start_of_the_machine(f.err) || attempt == kAttempts) break;
     std::cerr << "Wine failed to start a process; the run is made again:\n" << f.err;
     before.restore();

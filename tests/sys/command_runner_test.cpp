@@ -166,6 +166,23 @@ TEST(CommandRunner, TheInterpreterGetsNoEmptyPath) {
   EXPECT_NE(seen.find("\nZELCOR_PROBE=kept\n"), std::string::npos) << seen;
 }
 
+// Every command line of a process names the same run, never the one that the process inherited
+// (a run started from a command line of another run is a run of its own).
+TEST(CommandRunner, EachCommandLineNamesTheRunOfItsProcess) {
+  RunDir dir;
+  const std::string record = dir.path("runs").string();
+  setenv("ZELCOR_RUN", "1-2", 1);
+  EXPECT_EQ(sys::run_command("printf '%s\\n' \"$ZELCOR_RUN\" >> '" + record + "'"), 1);
+  EXPECT_EQ(sys::run_command("printf '%s\\n' \"$ZELCOR_RUN\" >> '" + record + "'"), 1);
+  unsetenv("ZELCOR_RUN");
+  const std::string runs = dir.read("runs");
+  const std::string first = runs.substr(0, runs.find('\n') + 1);
+  EXPECT_EQ(runs, first + first);
+  EXPECT_EQ(first.find_first_not_of("0123456789-\n"), std::string::npos) << first;
+  EXPECT_NE(first, "1-2\n");
+  EXPECT_GT(first.size(), 4u) << first;
+}
+
 std::atomic<int> interruptions{0};
 void count_interruption(int) {
   ++interruptions;

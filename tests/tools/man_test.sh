@@ -14,10 +14,11 @@ expect_eq "groff's warnings" "$warnings" ""
 expect_eq "title line" "$(grep '^\.TH ' "$man" | grep -o '"zelcor [^"]*"')" "\"zelcor $version\""
 grep -q "^## $version — [0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\$" "$src/CHANGELOG.md" ||
   fail "CHANGELOG.md has no dated section '## $version — YYYY-MM-DD'"
-options=$("$zelcor_exe" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p')
+options=$("$zelcor_exe" --help | sed -n 's/^  \(-[A-Za-z], \)\{0,1\}\(--[a-z-]*\).*/\2/p')
 [ -n "$options" ] || fail "no option found in --help"
 for option in $options; do
   pattern=$(printf '%s' "$option" | sed 's/-/\\\\-/g')
-  grep -q "^\.B[IR]* $pattern\( \|\$\)" "$man" || fail "$option is not described in the man page"
+  grep -q "^\.B[IR]* \(\\\\-[A-Za-z] \", \" \)\{0,1\}$pattern\( \|\$\)" "$man" ||
+    fail "$option is not described in the man page"
 done
 finish

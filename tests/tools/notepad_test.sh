@@ -45,6 +45,20 @@ expect_eq "no terminal: status" "$?" 1
 expect_eq "no terminal: editor started" "$([ -e "$record" ] && echo yes || echo no)" no
 case $err in *"no terminal"*) ;; *) fail "no terminal: message [$err]" ;; esac
 
+# In a run of zelcor (ZELCOR_RUN set) that line is said by the first call alone; the next run
+# says it again.
+mkdir -p "$scratch/tmp"
+said=
+for run in 11-1 11-1 12-1; do
+  err=$(env VISUAL='' EDITOR='' TMPDIR="$scratch/tmp" ZELCOR_RUN=$run PATH="$bin:/usr/bin:/bin" \
+    "$notepad" saida1.dat 2>&1 </dev/null)
+  expect_eq "no terminal in run $run: status" "$?" 1
+  said="$said[$err]"
+done
+expect_eq "no terminal, once per run" "$said" "[$err][][$err]"
+case $err in *"no terminal to edit saida1.dat in"*"(nor is any later file of this run shown)") ;;
+  *) fail "no terminal in a run: message [$err]" ;; esac
+
 out=$("$notepad" 2>&1)
 expect_eq "no file named: status ($out)" "$?" 2
 

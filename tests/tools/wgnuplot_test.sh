@@ -62,4 +62,25 @@ EOF_CASES
 
 out=$(PATH=$scratch/none /bin/sh "$wgnuplot" saida2.gnu 2>&1)
 expect_eq "no gnuplot: status ($out)" "$?" 127
+
+# In a run of zelcor (ZELCOR_RUN set) the line of a plot drawn to a PNG, and that of a missing
+# gnuplot, are said by the run's first call alone; the next run says them again.
+mkdir -p "$scratch/tmp" "$scratch/tools"
+for tool in id mkdir find rm; do ln -s "$(command -v $tool)" "$scratch/tools/$tool"; done
+for missing in no yes; do
+  said=
+  for call in 21-1:saida2 21-1:saida3 22-1:saida2; do
+    run=${call%%:*} script=${call#*:}.gnu
+    if [ $missing = yes ]; then path=$scratch/tools digit=1; else path=$bin:/usr/bin:/bin digit=0; fi
+    err=$(cd "$scratch" && DISPLAY='' WAYLAND_DISPLAY='' STANDIN_TERM=qt STANDIN_WRITES=yes \
+      LOG=$log TMPDIR=$scratch/tmp ZELCOR_RUN=$run$digit PATH=$path /bin/sh "$wgnuplot" \
+      "$script" 2>&1)
+    said="$said[${err:+said}]"
+  done
+  expect_eq "gnuplot missing $missing: said once per run" "$said" "[said][][said]"
+done
+err=$(cd "$scratch" && DISPLAY='' STANDIN_TERM=qt STANDIN_WRITES=yes LOG=$log \
+  TMPDIR=$scratch/tmp ZELCOR_RUN=23-1 PATH="$bin:/usr/bin:/bin" "$wgnuplot" saida4.gnu 2>&1)
+expect_eq "the line of a run" "$err" \
+  "wgnuplot: no window to show saida4.gnu in; the plot is in saida4.png (and each later plot of this run in its own PNG file)"
 finish
