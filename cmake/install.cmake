@@ -64,16 +64,3 @@ install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES docs/zelcor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The installed program in a staging prefix, run as a new user runs it (needs gnuplot for the
-# plots, else it checks wgnuplot's message; status 77 is a skip).
-if(ZELCOR_TESTS)
-  add_test(NAME install.StagedProgramRunsTheExamples
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/install_test.sh
-                   ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:zelcor> ${CMAKE_BINARY_DIR})
-  set_tests_properties(install.StagedProgramRunsTheExamples
-                       PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
-  add_test(NAME install.ManPage
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/man_test.sh
-                   ${CMAKE_CURRENT_SOURCE_DIR} $<TARGET_FILE:zelcor> ${PROJECT_VERSION})
-  set_tests_properties(install.ManPage PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
-endif()

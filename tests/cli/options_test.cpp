@@ -39,7 +39,8 @@ TEST(Options, HelpAndVersionGoToStandardOutputUnderEitherName) {
     SCOPED_TRACE(name);
     const Outcome version = run_options({name});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "zelcor " + std::string(cli::version()) + "\n");
+    // The version of the build (CMake's project()), not the program's own word for it.
+    EXPECT_EQ(version.out, "zelcor " ZELCOR_PROJECT_VERSION "\n");
     EXPECT_EQ(version.err, "");
   }
 }

@@ -13,6 +13,12 @@
 #include "support/run_support.h"
 #include "support/scratch_dir.h"
 
+// The sanitizer and fuzz builds keep the asserts: a build that asks for them and still defines
+// NDEBUG would pass the test below by skipping it.
+#if ZELCOR_ASSERTS_EXPECTED && defined(NDEBUG)
+#error "the asserts are asked for (ZELCOR_ASSERTS), yet NDEBUG is defined"
+#endif
+
 namespace {
 
 using io::Format;
@@ -323,6 +329,20 @@ TEST_F(ReportFile, FullDeviceFailsAtTheCloseOrAtAFullBuffer) {
   EXPECT_EQ(at_write.code(), 6402);
   EXPECT_EQ(at_write.op(), Op::write);
   EXPECT_LT(rows, 100000);  // the first full buffer failed, long before the end
+}
+
+// A write after the close is a fault of the caller, not of the data: where the asserts are
+// compiled in, it ends the process on the spot.
+TEST(RecordWriterDeathTest, WriteAfterCloseAborts) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the asserts are not compiled in this build (see ZELCOR_ASSERTS)";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  RecordWriter w;
+  w.write(Format("('before')"), {});
+  w.close();
+  EXPECT_DEATH(w.write(Format("('after')"), {}), "a write after close");
+#endif
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 well-formed inputs and compares the eight reports byte for byte.
 
 Usage: differential.py ZELCOR_EXE [cases] [seed] [points]
+cases is a count (200 by default) or FIRST-LAST, a slice of the cases of the seed (both counted
+from 0, the earlier ones made and passed over), so that slices of one run can run side by side.
 With points, every case has that many points (random counts of at most 59 otherwise).
 Prints the number of cases compared and the seed; exits 1 at the first difference, leaving the
 case's folder behind for a look.
@@ -75,7 +77,9 @@ def make_case(rng, work, base1, base2, points=None):
 
 def main():
     exe = os.path.abspath(sys.argv[1])
-    cases = int(sys.argv[2]) if len(sys.argv) > 2 else 200
+    cases = sys.argv[2] if len(sys.argv) > 2 else "200"
+    first, _, last = cases.partition("-")
+    first, last = (int(first), int(last)) if last else (0, int(first) - 1)
     seed = int(sys.argv[3]) if len(sys.argv) > 3 else random.randrange(1 << 30)
     # A fixed count of points, for runs of many blocks of points and lines.
     points = int(sys.argv[4]) if len(sys.argv) > 4 else None
@@ -84,10 +88,13 @@ def main():
     base1 = zelcor_ref.records(os.path.join(fixture, "zelcor1.dat"))[:154]
     base2 = zelcor_ref.records(os.path.join(fixture, "zelcor2.dat"))[:42]
     env = dict(os.environ, PATH=tempfile.mkdtemp(prefix="zelcor_empty_path_"))
-    for case in range(cases):
+    for case in range(last + 1):
         work = tempfile.mkdtemp(prefix="zelcor_diff_")
         ref = os.path.join(work, "ref")
         make_case(rng, work, base1, base2, points)
+        if case < first:
+            shutil.rmtree(work)
+            continue
         os.mkdir(ref)
         for name in ("dados.dat", "zelcor1.dat", "zelcor2.dat"):
             shutil.copy(os.path.join(work, name), ref)
@@ -107,7 +114,7 @@ def main():
                           % (case, seed, name, work))
                     return 1
         shutil.rmtree(work)
-    print("%d cases compared byte for byte, seed %d" % (cases, seed))
+    print("%d cases compared byte for byte, seed %d" % (last + 1 - first, seed))
     return 0
 
 

@@ -36,10 +36,28 @@ for script in "$tree"/scripts/*; do
     *--no-such-option*) ;; *) fail "$name --no-such-option: option not named [$(cat "$scratch/err")]" ;; esac
   case $(cat "$scratch/err") in
     *[Uu]sage:*) ;; *) fail "$name --no-such-option: no usage [$(cat "$scratch/err")]" ;; esac
+  # The same default and words everywhere: JOBS is a count of processors or nothing.
+  out=$(cd "$scratch/cwd" && JOBS=many "$script" 2>"$scratch/err" </dev/null)
+  expect_eq "$name JOBS=many: status" "$?" 2
+  case $(cat "$scratch/err") in
+    *"JOBS must be a whole number above 0, not 'many'"*) ;;
+    *) fail "$name JOBS=many: not refused [$(cat "$scratch/err")]" ;;
+  esac
   expect_eq "$name: files changed by --help or a refused option" "$(snapshot)" "$before"
   before=$(snapshot)
 done
 [ "$scripts" -ge 8 ] || fail "only $scripts scripts found in scripts/"
+
+# An option that takes a value, without it or with a value given to a flag.
+for wrong in "--build|option '--build' requires an argument" \
+  "--no-check=yes|option '--no-check' takes no argument"; do
+  out=$(cd "$scratch/cwd" && "$tree/scripts/package" "${wrong%%|*}" 2>"$scratch/err" </dev/null)
+  expect_eq "package ${wrong%%|*}: status" "$?" 2
+  case $(cat "$scratch/err") in
+    "package: ${wrong#*|}"*Usage:*) ;; *) fail "package ${wrong%%|*}: [$(cat "$scratch/err")]" ;;
+  esac
+done
+expect_eq "files changed by a refused option value" "$(snapshot)" "$before"
 
 # scripts/run-example on the program under test: an editor stand-in that logs the file it is
 # given stands in for the user's editor; no display, so wgnuplot writes the plots to PNG files.
