@@ -14,22 +14,27 @@ namespace {
 
 using run_support::RunDir;
 using run_support::RunResult;
+using run_support::stream_lines;
 
 const std::vector<std::string> kCommands = {
     "notepad dados.dat",   "notepad saida1.dat",  "wgnuplot saida2.gnu",
     "wgnuplot saida3.gnu", "wgnuplot saida4.gnu", "wgnuplot saida5.gnu",
     "wgnuplot saida6.gnu", "wgnuplot saida7.gnu", "wgnuplot saida8.gnu"};
 
-// Coefficient files that read and compute without a fault: every species with a constant
-// specific heat of 3.5 ru/massa in both ranges, every gas with a smooth transport fit.
+// Coefficient files that read and compute without a fault or a warning: every species with its
+// standard mass and a constant specific heat of 3.5 ru/massa in both ranges, its formation
+// enthalpy the fit's own (3.5 * 298.15 - 1000 K), every gas with one smooth transport fit for
+// both ranges.
 std::string zelcor1() {
+  constexpr const char* kMass[] = {"18.01528", "31.9988",  "2.01588", "1.00794",
+                                   "15.9994",  "17.00734", "18.01528"};
   std::string text;
   for (int i = 1; i <= 7; ++i) {
     const std::string name = "species " + std::to_string(i);
-    text += name + "\nmolecular mass\n" + std::to_string(2 * i) + ".0\n";
+    text += name + "\nmolecular mass\n" + kMass[i - 1] + "\n";
     for (int f = 1; f <= 2; ++f)
       text += "set " + std::to_string(f) + "\n3.5\n0.0\n0.0\n0.0\n0.0\n-1000.0\n1.0\n";
-    text += "formation enthalpy / ru\n-1000.0\nend of " + name + "\n";
+    text += "formation enthalpy / ru\n43.525\nend of " + name + "\n";
   }
   return text;
 }
@@ -38,8 +43,8 @@ std::string zelcor2() {
   std::string text;
   for (int i = 1; i <= 6; ++i) {
     text += "gas " + std::to_string(i) + "\nviscosity, conductivity\n";
-    text += "0.5 -100.0 1000.0 2.0\n0.6 -90.0 900.0 1.5\n";
-    text += "0.7 -80.0 800.0 1.0\n0.8 -70.0 700.0 0.5\nend\n";
+    text += "0.5 -100.0 1000.0 2.0\n0.5 -100.0 1000.0 2.0\n";
+    text += "0.7 -80.0 800.0 1.0\n0.7 -80.0 800.0 1.0\nend\n";
   }
   return text;
 }
@@ -54,6 +59,10 @@ std::size_t count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
+}
+
+std::size_t records(const std::string& report) {
+  return count(report, "\r\n");
 }
 
 TEST(Zelcor, RunsTheNineCommandLinesInOrderEachAfterTheLastHasEnded) {
@@ -93,10 +102,6 @@ TEST(Zelcor, WithoutEditorOrPlotterTheRunGoesOnAndEndsWithStatus0) {
   for (int n = 1; n <= 8; ++n) EXPECT_TRUE(dir.exists("saida" + std::to_string(n) + ".dat")) << n;
 }
 
-std::size_t lines(const std::string& report) {
-  return count(report, "\r\n");
-}
-
 TEST(Zelcor, TheRunUsesTheCountTheEditorSavedAndShowsTheFinishedReport) {
   // The editor saves five points in place of three. The data summary holds 84 lines and 7 per
   // point, so its length tells which count the run read; and the editor shown the summary
@@ -119,8 +124,8 @@ TEST(Zelcor, TheRunUsesTheCountTheEditorSavedAndShowsTheFinishedReport) {
   const RunResult r = dir.run();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(dir.commands(), kCommands);
-  EXPECT_EQ(lines(dir.read("saida1.dat")), 84u + 7u * 5u);
-  EXPECT_EQ(lines(dir.read("saida2.dat")), 5u);
+  EXPECT_EQ(records(dir.read("saida1.dat")), 84u + 7u * 5u);
+  EXPECT_EQ(records(dir.read("saida2.dat")), 5u);
   EXPECT_EQ(dir.read("shown.dat"), dir.read("saida1.dat"));
 }
 
@@ -131,8 +136,10 @@ TEST(Zelcor, ACountOfZeroOrLessGoesThroughEveryStep) {
     write_inputs(dir, std::string(count_text) + "\n300.0\n1000.0\n");
     const RunResult r = dir.run();
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(lines(dir.read("saida1.dat")), 84u);  // headings, no table rows
+    EXPECT_EQ(stream_lines(r.err),
+              "dados.dat:1:1: warning: a point count of 0 or less: no table rows are computed; "
+              "saida2.dat to saida8.dat hold no table, and the plots have nothing to draw\n");
+    EXPECT_EQ(records(dir.read("saida1.dat")), 84u);  // headings, no table rows
     EXPECT_EQ(dir.commands(), kCommands);
   }
 }

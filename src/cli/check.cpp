@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -60,8 +62,35 @@ double relative(double a, double b) {
   return larger == 0.0 ? 0.0 : std::fabs(a - b) / larger;
 }
 
+// At most this many warnings stand before a run's editor and plots; --check lists them all.
+constexpr std::size_t kRunWarnings = 10;
+
+// What the table reports hold after a run of 0 points, which writes no line to them: each keeps
+// what it held, so that its plot shows an earlier run's table again, or nothing.
+std::string kept_tables() {
+  std::string kept, empty;
+  int n_kept = 0;
+  for (int n = 2; n <= 8; ++n) {
+    const std::string name = "saida" + std::to_string(n) + ".dat";
+    std::error_code ec;
+    const bool holds = std::filesystem::file_size(name, ec) > 0 && !ec;
+    std::string& list = holds ? kept : empty;
+    list += (list.empty() ? "" : ", ") + name;
+    n_kept += holds ? 1 : 0;
+  }
+  if (n_kept == 7)
+    return "saida2.dat to saida8.dat kept the tables of an earlier run, which the plots show again";
+  if (n_kept == 0)
+    return "saida2.dat to saida8.dat hold no table, and the plots have nothing to draw";
+  return kept + " kept the tables of an earlier run, which their plots show again; " + empty +
+         " hold no table";
+}
+
 class Checker {
  public:
+  /// The findings of check(), or those of a run just made (`after_run`): the likely mistakes
+  /// alone, without the notes of the grid beyond the fits' ranges.
+  explicit Checker(bool after_run = false) : after_run_(after_run) {}
   /// The place where the value of `item` was read; the file's start when it was never read.
   Place at(const void* item, const char* file) const {
     const std::optional<io::ValueRead> v = io::value_read(item);
@@ -81,14 +110,19 @@ class Checker {
   void take_reader_warnings() {
     for (io::Warning& w : io::take_warnings()) warn(std::move(w.place), std::move(w.text));
   }
-  void print(std::ostream& out) {
+  /// The lines, in the order of the files, `most` at the most and then their count.
+  void print(std::ostream& out, std::size_t most = SIZE_MAX) {
     std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
       const int fa = file_order(a.place.file), fb = file_order(b.place.file);
       if (fa != fb) return fa < fb;
       if (a.place.record != b.place.record) return a.place.record < b.place.record;
       return a.place.column < b.place.column;
     });
-    for (const Finding& f : findings_) out << io::finding_line(f.place, f.severity, f.text) << '\n';
+    for (std::size_t n = 0; n < findings_.size() && n < most; ++n)
+      out << io::finding_line(findings_[n].place, findings_[n].severity, findings_[n].text) << '\n';
+    if (findings_.size() > most)
+      out << "zelcor: " << findings_.size() - most
+          << " more warnings; 'zelcor --check' lists them all\n";
   }
 
   void grid();
@@ -96,15 +130,17 @@ class Checker {
   void specific_heats();
 
  private:
+  bool after_run_;
   std::vector<Finding> findings_;
 };
 
 void Checker::grid() {
   const Place count = at(&npontos, "dados.dat");
   if (npontos <= 0) {
-    warn(count,
-         "a point count of 0 or less: no table rows are computed, and the table reports "
-         "saida2.dat to saida8.dat keep what they held");
+    const std::string text = "a point count of 0 or less: no table rows are computed";
+    warn(count, text + (after_run_ ? "; " + kept_tables()
+                                   : ", and the table reports saida2.dat to saida8.dat keep what "
+                                     "they held"));
     return;
   }
   if (npontos == 1)
@@ -113,8 +149,10 @@ void Checker::grid() {
     warn(at(&tfinal, "dados.dat"), "the last temperature is below the first: the grid falls from " +
                                        shortest(tinicio) + " K to " + shortest(tfinal) + " K");
 
-  // The ranges that the data summary states. Liquid water is told only below its range: above
-  // 600 K the run gives it no enthalpy on purpose, and every grid of the gases goes there.
+  // The ranges that the data summary states: notes of --check, not mistakes that a run tells
+  // of. Liquid water is told only below its range: above 600 K the run gives it no enthalpy on
+  // purpose, and every grid of the gases goes there.
+  if (after_run_) return;
   const double last = npontos > 1 ? tfinal : tinicio;
   const double low = std::min(tinicio, last), high = std::max(tinicio, last);
   const Place low_at = at(low == tinicio ? &tinicio : &tfinal, "dados.dat");
@@ -163,16 +201,26 @@ void Checker::coefficients() {
     compare("h/(R T)", h_rt_set);
     compare("s/R", s_set);
     if (!jumps.empty())
-      warn(at(&acoef(i, 1, 1), "zelcor1.dat"),
-           "the caloric fits of " + name + " jump at 1000 K: " + jumps +
-               " (a swapped set, a lost sign or a wrong digit?)");
+      warn(at(&acoef(i, 1, 1), "zelcor1.dat"), "the caloric fits of " + name + " jump at 1000 K: " +
+                                                   jumps + " (a lost sign or a wrong digit?)");
 
-    // The formation enthalpy against the fit's own enthalpy at 298.15 K, by set 2.
+    // The formation enthalpy against the fit's own enthalpy at 298.15 K, by set 2. Set 1 meeting
+    // it where set 2 does not is the trace of two sets swapped, whether they meet at 1000 K or
+    // not.
     const std::optional<io::ValueRead> read = io::value_read(&hform(i));
     if (!read) continue;
     const double given = io::to_double(read->text);
     const double fit = h_r(caloric(i, 2), 298.15);
     if (!(std::fabs(given - fit) > kFormationOff)) continue;
+    if (const double by_set_1 = h_r(caloric(i, 1), 298.15);
+        std::fabs(given - by_set_1) <= kFormationOff) {
+      warn(at(&acoef(i, 1, 1), "zelcor1.dat"),
+           "the two sets of " + name + " look swapped: the enthalpy of formation, " +
+               approx(given) + " K as hform/ru, is met at 298.15 K by set 1 (" + approx(by_set_1) +
+               " K) and not by set 2 (" + approx(fit) +
+               " K); set 1 is the fit from 1000 K up, set 2 the one below");
+      continue;
+    }
     const std::string fits = "the fit's own h(298.15 K)/R of " + approx(fit) + " K";
     if (std::fabs(fit) > kFormationOff && relative(given / fit, ru) <= kFactorOff) {
       warn(read->place, "the enthalpy of formation of " + name + ", " + approx(given) +
@@ -196,8 +244,7 @@ void Checker::coefficients() {
         warn(at(&c(i, 1, 1), "zelcor2.dat"),
              std::string("the ") + (viscosity ? "viscosity" : "conductivity") + " fits of " +
                  species_name(i) + " jump at 1000 K: their exponents are " + approx(e[1]) +
-                 " by set 1 and " + approx(e[2]) + " by set 2 (a swapped set, a lost sign or a " +
-                 "wrong digit?)");
+                 " by set 1 and " + approx(e[2]) + " by set 2 (a lost sign or a wrong digit?)");
     }
   }
 }
@@ -251,6 +298,15 @@ int check(std::ostream& out) {
   reset_varia();
   io::forget_values_read();
   return failure ? 1 : 0;
+}
+
+void warn_of_run(std::ostream& err) {
+  Checker checker(true);
+  checker.take_reader_warnings();
+  checker.grid();
+  checker.coefficients();
+  checker.specific_heats();
+  checker.print(err, kRunWarnings);
 }
 
 int check_option(std::string_view, std::ostream& out, std::ostream&) {

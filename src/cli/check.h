@@ -12,6 +12,10 @@ namespace cli {
 /// "FILE:RECORD:COLUMN: error: ... [F6103]" or "...: warning: ...", in the order of the files.
 /// Returns 0 when a run would complete (warnings or not), 1 when it would fail.
 int check(std::ostream& out);
+/// Writes to `err` the warnings of a run just made, while its tables exist: the likely mistakes in
+/// its inputs that check() reports, in its form and order (without the notes of a grid beyond the
+/// fits' ranges), ten at the most and then their count; for 0 points, what the table reports hold.
+void warn_of_run(std::ostream& err);
 /// The action of the option --check: check(out).
 int check_option(std::string_view, std::ostream& out, std::ostream& err);
 

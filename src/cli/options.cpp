@@ -9,7 +9,6 @@
 #include "cli/import_export.h"
 #include "cli/init.h"
 #include "csv/csv.h"
-#include "io/reader.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -38,11 +37,11 @@ struct Option {
 // Set from the command line before the run starts; read by the run on its thread.
 RunFlags run_flags;
 
-// What the reading accepted but a user very likely did not mean (a decimal comma): told after
-// the reports are complete, before the commands that show them, so that the user reads it before
-// the editor and the plots, and a failure report stays the only text of a failed run.
+// What the inputs hold that a user very likely did not mean, as --check finds it: told after the
+// reports are complete, before the commands that show them, so that the user reads it before the
+// editor and the plots, and a failure report stays the only text of a failed run.
 void tell() {
-  io::report_warnings(std::cerr);
+  warn_of_run(std::cerr);
 }
 
 // The CSV files beside the complete reports, from the same tables; then what tell() says.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@ namespace {
 
 using run_support::RunDir;
 using run_support::RunResult;
+using run_support::stream_lines;
 
 const std::filesystem::path kExamples = std::filesystem::path(ZELCOR_SOURCE_DIR) / "examples";
 
@@ -56,15 +58,6 @@ std::function<std::string(const std::string&)> replace(std::string from, std::st
   };
 }
 
-/// The text as the tests write it: the standard streams of a Windows program end lines with CR LF.
-std::string lines(std::string text) {
-#ifdef _WIN32
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-    text.erase(at, 1);
-#endif
-  return text;
-}
-
 struct Mistake {
   const char* what;
   std::function<void(const RunDir&)> make;
@@ -80,11 +73,11 @@ void expect_mistakes(const std::vector<Mistake>& mistakes) {
     copy_examples(dir);
     m.make(dir);
     const RunResult check = dir.run_with({}, {}, "--check");
-    EXPECT_EQ(lines(check.out), m.check);
+    EXPECT_EQ(stream_lines(check.out), m.check);
     EXPECT_EQ(check.err, "");
     EXPECT_EQ(check.exit_code, m.status);
     const RunResult run = dir.run();
-    EXPECT_EQ(lines(run.err), m.report);
+    EXPECT_EQ(stream_lines(run.err), m.report);
     EXPECT_EQ(run.exit_code, m.status);
   }
 }
@@ -139,9 +132,10 @@ TEST(Check, NewcomersMistakesSayWhere) {
        0},
       {"a decimal comma in a coefficient",
        [](const RunDir& d) { edit(d, "zelcor1.dat", 5, replace("2.677", "2,677")); },
-       "zelcor1.dat:5:1: warning: a comma and digits right after the value: \"2,677037870E+00\" is read as 2 (a decimal point is written \"2.677037870E+00\")\n",
        "zelcor1.dat:5:1: warning: a comma and digits right after the value: \"2,677037870E+00\" is read as 2 (a decimal point is written \"2.677037870E+00\")\n"
-       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R 4.28958 by set 1 and 4.96662 by set 2, h/(R T) -26.6345 by set 1 and -25.9574 by set 2, s/R 23.3148 by set 1 and 27.9916 by set 2 (a swapped set, a lost sign or a wrong digit?)\n",
+       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R 4.28958 by set 1 and 4.96662 by set 2, h/(R T) -26.6345 by set 1 and -25.9574 by set 2, s/R 23.3148 by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n",
+       "zelcor1.dat:5:1: warning: a comma and digits right after the value: \"2,677037870E+00\" is read as 2 (a decimal point is written \"2.677037870E+00\")\n"
+       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R 4.28958 by set 1 and 4.96662 by set 2, h/(R T) -26.6345 by set 1 and -25.9574 by set 2, s/R 23.3148 by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n",
        0},
       {"a zero molecular mass",
        [](const RunDir& d) { edit(d, "zelcor1.dat", 3, replace("18.01528", "0.0")); },
@@ -150,13 +144,80 @@ TEST(Check, NewcomersMistakesSayWhere) {
        1},
       {"a formation enthalpy in J/kmol",
        [](const RunDir& d) { edit(d, "zelcor1.dat", 21, replace("-29084.8168", "-2.41826e8")); },
-       "",
+       "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -2.41826e+08, is about 8314.51 times the fit's own h(298.15 K)/R of -29084.8 K: given in J/kmol instead of divided by the gas constant?\n",
        "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -2.41826e+08, is about 8314.51 times the fit's own h(298.15 K)/R of -29084.8 K: given in J/kmol instead of divided by the gas constant?\n",
        0},
-      {"a point count of zero",
+      {"a point count of zero in a new folder",
        [](const RunDir& d) { edit(d, "dados.dat", 1, replace("20", "0")); },
-       "",
+       "dados.dat:1:1: warning: a point count of 0 or less: no table rows are computed; saida2.dat to saida8.dat hold no table, and the plots have nothing to draw\n",
        "dados.dat:1:1: warning: a point count of 0 or less: no table rows are computed, and the table reports saida2.dat to saida8.dat keep what they held\n",
+       0},
+      {"a point count of zero after an earlier run",
+       [](const RunDir& d) {
+         edit(d, "dados.dat", 1, replace("20", "0"));
+         for (const char* n : {"2", "3", "4", "5", "6", "7", "8"})
+           d.write(std::string("saida") + n + ".dat", "an earlier table\r\n");
+       },
+       "dados.dat:1:1: warning: a point count of 0 or less: no table rows are computed; saida2.dat to saida8.dat kept the tables of an earlier run, which the plots show again\n",
+       "dados.dat:1:1: warning: a point count of 0 or less: no table rows are computed, and the table reports saida2.dat to saida8.dat keep what they held\n",
+       0},
+      {"a point count of zero after a run that was cut short",
+       [](const RunDir& d) {
+         edit(d, "dados.dat", 1, replace("20", "0"));
+         d.write("saida2.dat", "an earlier table\r\n");
+         d.write("saida3.dat", "an earlier table\r\n");
+         d.write("saida4.dat", "");
+       },
+       "dados.dat:1:1: warning: a point count of 0 or less: no table rows are computed; saida2.dat, saida3.dat kept the tables of an earlier run, which their plots show again; saida4.dat, saida5.dat, saida6.dat, saida7.dat, saida8.dat hold no table\n",
+       "dados.dat:1:1: warning: a point count of 0 or less: no table rows are computed, and the table reports saida2.dat to saida8.dat keep what they held\n",
+       0},
+      // A grid beyond the fits' ranges is a note of the check, not a mistake a run tells of.
+      {"a grid beyond the ranges of the fits",
+       [](const RunDir& d) { edit(d, "dados.dat", 3, replace("3000.0", "6500.0")); },
+       "",
+       "dados.dat:3:1: warning: the grid reaches 6500 K, outside 200 to 6000 K where the fits of cp, h, s, g and gama hold\n"
+       "dados.dat:3:1: warning: the grid reaches 6500 K, outside 300 to 5000 K where the fits of mi and k hold\n",
+       0},
+      {"a single point",
+       [](const RunDir& d) { edit(d, "dados.dat", 1, replace("20", "1")); },
+       "dados.dat:1:1: warning: a single point: the grid is the first temperature alone, the last has no effect\n",
+       "dados.dat:1:1: warning: a single point: the grid is the first temperature alone, the last has no effect\n",
+       0},
+      {"the first and the last temperature swapped",
+       [](const RunDir& d) {
+         edit(d, "dados.dat", 2, replace("300.0", "3000.0"));
+         edit(d, "dados.dat", 3, replace("3000.0", "300.0"));
+       },
+       "dados.dat:3:1: warning: the last temperature is below the first: the grid falls from 3000 K to 300 K\n",
+       "dados.dat:3:1: warning: the last temperature is below the first: the grid falls from 3000 K to 300 K\n",
+       0},
+      {"a molecular mass with its point moved",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 3, replace("18.01528", "1.801528")); },
+       "zelcor1.dat:3:1: warning: a molecular mass of 1.801528 for H2O, far from its standard 18.01528 kg/kmol\n",
+       "zelcor1.dat:3:1: warning: a molecular mass of 1.801528 for H2O, far from its standard 18.01528 kg/kmol\n",
+       0},
+      {"a coefficient with E+15 for E-15",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 9, replace("E-15", "E+15")); },
+       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R -4.26901e+27 by set 1 and 4.96662 by set 2, h/(R T) -8.53802e+26 by set 1 and -25.9574 by set 2, s/R -1.06725e+27 by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor1.dat:5:1: warning: cp of H2O is -2.05453e+30 J/(kg.K) at point 6, T = 1010.5263157894738 K, at or below its gas constant 461.525 J/(kg.K): cv is not positive there\n",
+       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R -4.26901e+27 by set 1 and 4.96662 by set 2, h/(R T) -8.53802e+26 by set 1 and -25.9574 by set 2, s/R -1.06725e+27 by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor1.dat:5:1: warning: cp of H2O is -2.05453e+30 J/(kg.K) at point 6, T = 1010.5263157894738 K, at or below its gas constant 461.525 J/(kg.K): cv is not positive there\n",
+       0},
+      // Two fits that meet at 1000 K meet there swapped as well: the formation enthalpy, which
+      // set 1 meets at 298.15 K where set 2 does not, tells the swap.
+      {"set 1 and set 2 of O2 swapped",
+       [](const RunDir& d) {
+         const std::string text = d.read("zelcor1.dat");
+         std::vector<std::string> records;
+         for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
+           records.push_back(text.substr(at, text.find('\n', at) + 1 - at));
+         std::swap_ranges(records.begin() + 26, records.begin() + 33, records.begin() + 34);
+         std::string joined;
+         for (const std::string& r : records) joined += r;
+         d.write("zelcor1.dat", joined);
+       },
+       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 0 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
+       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 0 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
        0},
   };
   // clang-format on
@@ -181,11 +242,48 @@ TEST(Check, CalculationFaultsSayWhere) {
        },
        "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O\n",
        "dados.dat:2:1: error: exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O [M6203]\n"
-       "zelcor2.dat:3:1: warning: the viscosity fits of H2O jump at 1000 K: their exponents are 5.92999 by set 1 and 802.846 by set 2 (a swapped set, a lost sign or a wrong digit?)\n",
+       "zelcor2.dat:3:1: warning: the viscosity fits of H2O jump at 1000 K: their exponents are 5.92999 by set 1 and 802.846 by set 2 (a lost sign or a wrong digit?)\n",
        1},
   };
   // clang-format on
   expect_mistakes(mistakes);
+}
+
+// A run tells what the check finds, in its words and order, ten lines at the most and then their
+// count, after the reports and before the editor and the plots (each stand-in says on standard
+// error when it is called), with the run's status.
+TEST(Check, ARunTellsTheChecksWarningsBeforeTheEditorAndThePlots) {
+  RunDir dir;
+  copy_examples(dir);
+  for (const std::size_t record : {3, 25, 47, 69, 91, 113, 135})
+    edit(dir, "zelcor1.dat", record, [](const std::string&) { return "100.0"; });
+  edit(dir, "zelcor1.dat", 9, replace("E-15", "E+15"));
+  edit(dir, "zelcor1.dat", 21, replace("-29084.8168", "-2.41826e8"));
+  dir.write("dados.dat", "20\n3000.0\n300,5\n");
+#ifdef _WIN32
+  dir.set_stand_in("notepad", {"1>&2 echo notepad %1"});
+  dir.set_stand_in("wgnuplot", {"1>&2 echo wgnuplot %1"});
+#else
+  dir.set_stand_in("notepad", {"echo \"notepad $1\" >&2"});
+  dir.set_stand_in("wgnuplot", {"echo \"wgnuplot $1\" >&2"});
+#endif
+  const RunResult check = dir.run_with({}, {}, "--check");
+  ASSERT_EQ(check.exit_code, 0) << check.out;
+  std::string first_ten;
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < check.out.size(); at = check.out.find('\n', at) + 1, ++count)
+    if (count < 10) first_ten += check.out.substr(at, check.out.find('\n', at) + 1 - at);
+  ASSERT_EQ(count, 12u) << check.out;
+  EXPECT_EQ(first_ten.find(": error: "), std::string::npos) << check.out;
+
+  const RunResult run = dir.run();
+  EXPECT_EQ(run.exit_code, 0);
+  std::string plots;
+  for (int n = 2; n <= 8; ++n) plots += "wgnuplot saida" + std::to_string(n) + ".gnu\n";
+  EXPECT_EQ(stream_lines(run.err), "notepad dados.dat\n" + stream_lines(first_ten) +
+                                       "zelcor: 2 more warnings; 'zelcor --check' lists them all\n"
+                                       "notepad saida1.dat\n" +
+                                       plots);
 }
 
 TEST(Check, ExampleInputsGiveNoFinding) {

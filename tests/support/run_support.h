@@ -124,6 +124,16 @@ class RunDir {
   std::filesystem::path root_;  // holds work/, bin/, empty/, the log and the captured output
 };
 
+/// The text of a standard stream of the program as the tests write it: LF line ends (a Windows
+/// program ends its lines with CR LF there).
+inline std::string stream_lines(std::string text) {
+#ifdef _WIN32
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    text.erase(at, 1);
+#endif
+  return text;
+}
+
 /// A file of tests/data in the source tree.
 std::filesystem::path data_file(const std::string& name);
 
