@@ -13,6 +13,7 @@
 #include "run_error.h"
 #include "sys/blocks.h"
 #include "varia.h"
+#include "zelcor.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Form
 void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& row8,
                 const io::Format& row7, Block* held, int slots) {
   saida1.write(io::Format(pass.heading), {});
-  io::RecordWriter report(std::string(pass.table.report));
+  io::RecordWriter report(std::string(pass.table.report), kRunInputs);
   sys::in_point_blocks(
       std::max<std::int64_t>(npontos, 0), kBlockPoints, slots,
       [&](std::int64_t n, int slot) {
@@ -108,7 +109,7 @@ void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& ro
 }  // namespace
 
 void escreve() {
-  io::RecordWriter saida1("saida1.dat");
+  io::RecordWriter saida1("saida1.dat", kRunInputs);
   saida1.write(io::Format(kDados.view()), {npontos, tinicio, tfinal});
   saida1.write(io::Format(kConstante.view()), {ru});
   saida1.write(io::Format(kMassaTitulo.view()), {});

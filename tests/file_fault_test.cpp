@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,14 @@ void make_socket(const fs::path& path) {
       << std::strerror(errno);
 }
 
+// A file of `size` bytes that takes no room on the disk.
+void make_sparse(const fs::path& path, std::uint64_t size) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0) << std::strerror(errno);
+  close(fd);
+}
+
 void make_fifo(const fs::path& path) {
   ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
 }
@@ -133,6 +142,247 @@ TEST(FileFault, ReportThatIsAnInputOrNoFileIsRefusedAtItsOpen) {
     expect_inputs_unchanged(dir);
     EXPECT_EQ(dir.reports(), c.reports);
     EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
+  }
+}
+
+// A report that is a link to a file elsewhere, a file with a second name elsewhere or a device
+// is refused at its open, before a byte is written: what it leads to stays as it was, and
+// nothing is created where a dangling link points. In a shared folder or an unpacked archive
+// one link would be enough to overwrite a file of the user's.
+TEST(FileFault, ReportIsNeverWrittenThroughALink) {
+  struct Case {
+    const char* what;
+    // Makes the link in the working directory; what it leads to goes in `other`, a folder
+    // beside it.
+    std::function<void(const RunDir&, const fs::path& other)> make;
+    const char* first_line;
+    const char* reports;
+  };
+  const Case cases[] = {
+      {"saida2.dat a symbolic link to another folder's input",
+       [](const RunDir& d, const fs::path&) {
+         fs::create_symlink("../B/zelcor1.dat", d.path("saida2.dat"));
+       },
+       "F6401: OPEN() - saida2.dat: a symbolic link to ../B/zelcor1.dat, not a file", "1"},
+      {"saida3.dat a hard link of another folder's input",
+       [](const RunDir& d, const fs::path& other) {
+         fs::create_hard_link(other / "zelcor2.dat", d.path("saida3.dat"));
+       },
+       "F6401: OPEN() - saida3.dat: a file with 2 hard links, not written through one of them",
+       "123"},  // saida3.dat is the other folder's file
+      {"saida4.dat a symbolic link to a missing file elsewhere",
+       [](const RunDir& d, const fs::path&) {
+         fs::create_symlink("../B/.bashrc", d.path("saida4.dat"));
+       },
+       "F6401: OPEN() - saida4.dat: a symbolic link to ../B/.bashrc, which is missing", "123"},
+      {"saida1.dat a symbolic link to a device",
+       [](const RunDir& d, const fs::path&) {
+         fs::create_symlink("/dev/zero", d.path("saida1.dat"));
+       },
+       "F6401: OPEN() - saida1.dat: a symbolic link to /dev/zero, not a file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDir dir;
+    put_inputs(dir);
+    const fs::path other = dir.path().parent_path() / "B";
+    fs::create_directory(other);
+    for (const auto& [name, text] : kInputs) run_support::write_file(other / name, text);
+    c.make(dir, other);
+    Limits limits;
+    limits.seconds = kSeconds;
+    const RunResult r = dir.run(limits);
+    expect_failure(r, c.first_line);
+    expect_inputs_unchanged(dir);
+    for (const auto& [name, text] : kInputs) EXPECT_EQ(run_support::read_file(other / name), text);
+    EXPECT_FALSE(fs::exists(other / ".bashrc"));
+    EXPECT_EQ(dir.reports(), c.reports);
+    EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
+  }
+}
+
+// A device node in the folder itself is no report either, unless it is the null or the full
+// device (made only where the system lets this test make device nodes).
+TEST(FileFault, ReportThatIsADeviceNodeIsRefused) {
+  RunDir dir;
+  put_inputs(dir);
+  if (mknod(dir.path("saida6.dat").c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0)
+    GTEST_SKIP() << "no device node can be made here: " << std::strerror(errno);
+  Limits limits;
+  limits.seconds = kSeconds;
+  expect_failure(dir.run(limits), "F6401: OPEN() - saida6.dat: a device, not a file");
+  EXPECT_EQ(dir.reports(), "12345");
+  expect_inputs_unchanged(dir);
+}
+
+// Output that is lost is no success: every option that writes to standard output ends with 1
+// and says so on standard error when the output is a full device or closed. An option that
+// writes nothing there may have it closed.
+TEST(FileFault, LostStandardOutputIsAFailure) {
+  struct Case {
+    std::vector<std::string> args;
+    bool closed;  // standard output closed, else /dev/full
+    int status;
+    const char* err;
+  };
+  const std::string full = "zelcor: write error: " + std::string(std::strerror(ENOSPC)) + "\n";
+  const std::string closed = "zelcor: write error: " + std::string(std::strerror(EBADF)) + "\n";
+  // With the grid falling, --check has one warning to print.
+  const std::string warning =
+      "dados.dat:3:1: warning: the last temperature is below the first: the grid falls from "
+      "3000 K to 300 K\n";
+  const Case cases[] = {
+      {{"--help"}, false, 1, full.c_str()},
+      {{"--version"}, true, 1, closed.c_str()},
+      {{"--check"}, false, 1, full.c_str()},
+      {{"--check"}, true, 1, closed.c_str()},
+      {{"--export-thermo"}, false, 1, full.c_str()},
+      {{"--export-transport"}, true, 1, closed.c_str()},
+      {{"--init"}, true, 2, nullptr},  // refused before it writes anything: the usual words
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.closed ? " >&-" : " > /dev/full"));
+    RunDir dir;
+    put_inputs(dir);
+    dir.write("dados.dat", "3\r\n3000.0\r\n300.0\r\n");
+    Limits limits;
+    limits.seconds = kSeconds;
+    limits.no_standard_output = c.closed;
+    limits.standard_output = c.closed ? "" : "/dev/full";
+    const RunResult r = dir.run_args(c.args, limits);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, c.status) << r.err;
+    if (c.err != nullptr) {
+      EXPECT_EQ(r.err, c.err);
+    }
+  }
+  // Standard output left alone, the same --check ends with 0 and its warning.
+  RunDir dir;
+  put_inputs(dir);
+  dir.write("dados.dat", "3\r\n3000.0\r\n300.0\r\n");
+  Limits limits;
+  limits.seconds = kSeconds;
+  const RunResult r = dir.run_args({"--check"}, limits);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, warning);
+}
+
+// An import reads its FILE as a run reads its inputs: a regular file, read only, within a
+// bound. A FIFO or a device is refused at once (nothing waits for a writer, nothing reads for
+// ever) and a file larger than any data file by its size, before a byte is read; nothing is
+// written, and the status is 1 with one line that names the file.
+TEST(FileFault, ImportReadsOnlyARegularFileOfBoundedSize) {
+  struct Case {
+    const char* option;
+    std::function<void(const RunDir&)> make;  // makes "data" in the working directory
+    std::string err;
+  };
+  const Case cases[] = {
+      {"--import-thermo", [](const RunDir& d) { make_fifo(d.path("data")); },
+       "zelcor: data: a FIFO, not a file\n"},
+      {"--import-transport",
+       [](const RunDir& d) {
+         make_fifo(d.path("fifo"));
+         fs::create_symlink("fifo", d.path("data"));
+       },
+       "zelcor: data: a FIFO, not a file\n"},
+      {"--import-thermo", [](const RunDir& d) { fs::create_symlink("/dev/zero", d.path("data")); },
+       "zelcor: data: a device, not a file\n"},
+      {"--import-transport", [](const RunDir& d) { make_socket(d.path("data")); },
+       "zelcor: data: a socket, not a file\n"},
+      {"--import-thermo", [](const RunDir& d) { fs::create_directory(d.path("data")); },
+       "zelcor: data: " + std::string(std::strerror(EISDIR)) + "\n"},
+      // Sparse: ten gigabytes that take no room.
+      {"--import-transport",
+       [](const RunDir& d) {
+         make_sparse(d.path("data"), std::uint64_t{10} << 30);
+       },
+       "zelcor: data: 10737418240 bytes, more than the 67108864 bytes that a data file may "
+       "hold\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + ": " + c.err);
+    RunDir dir;
+    c.make(dir);
+    const std::vector<std::string> before = dir.files();
+    Limits limits;
+    limits.seconds = kSeconds;
+    limits.address_space = std::uint64_t{1} << 30;  // bad_alloc would come long before 10 GB
+    const RunResult r = dir.run_args({c.option, "data"}, limits);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(dir.files(), before);
+  }
+}
+
+// --init and the imports under every file-size limit up to their largest file (SIGXFSZ at its
+// default action), and terminated at every moment of their work: each ends with its whole set
+// in place, byte for byte, or with nothing new (no file of the set, no temporary file). A limit
+// gives status 1 and says which file.
+TEST(FileFault, InitAndImportsLeaveTheWholeSetOrNothing) {
+  const fs::path examples = fs::path(ZELCOR_SOURCE_DIR) / "examples";
+  struct Job {
+    std::vector<std::string> args;
+    std::vector<std::string> made;  // sorted
+  };
+  const Job jobs[] = {
+      {{"--init"},
+       {"dados.dat", "saida2.gnu", "saida3.gnu", "saida4.gnu", "saida5.gnu", "saida6.gnu",
+        "saida7.gnu", "saida8.gnu", "zelcor1.dat", "zelcor2.dat"}},
+      {{"--import-thermo", (examples / "zelcor.thermo").string()}, {"zelcor1.dat"}},
+      {{"--import-transport", (examples / "zelcor.tran").string()}, {"zelcor2.dat"}},
+  };
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.args[0]);
+    std::uintmax_t largest = 0;
+    for (const std::string& name : job.made)
+      largest = std::max(largest, fs::file_size(examples / name));
+    std::map<std::string, int> outcomes;
+    // Whole or nothing; what it was is counted in `outcomes`.
+    const auto expect_whole_or_nothing = [&](const RunDir& dir, const RunResult& r,
+                                             bool limited) {
+      const std::vector<std::string> files = dir.files();
+      if (files.empty()) {
+        if (limited) {
+          EXPECT_EQ(r.exit_code, 1) << r.err;
+          EXPECT_NE(r.err.find("zelcor: "), std::string::npos) << r.err;
+        } else {
+          EXPECT_EQ(r.signal, SIGTERM) << r.exit_code << r.err;
+        }
+        ++outcomes["nothing"];
+        return;
+      }
+      EXPECT_EQ(files, job.made);
+      for (const std::string& name : files)
+        EXPECT_EQ(dir.read(name), run_support::read_file(examples / name)) << name;
+      EXPECT_TRUE(r.exit_code == 0 || r.signal == SIGTERM) << r.exit_code << r.err;
+      ++outcomes["whole"];
+    };
+    for (std::uint64_t limit = 1; limit <= largest + 512; limit += 512) {
+      SCOPED_TRACE("file-size limit " + std::to_string(limit));
+      RunDir dir;
+      Limits limits;
+      limits.seconds = kSeconds;
+      limits.file_size = limit;
+      limits.default_sigxfsz = true;
+      const RunResult r = dir.run_args(job.args, limits);
+      EXPECT_EQ(r.signal, 0);
+      expect_whole_or_nothing(dir, r, true);
+    }
+    EXPECT_GT(outcomes["nothing"], 0);
+    EXPECT_GT(outcomes["whole"], 0);
+    outcomes.clear();
+    for (std::uint64_t us = 25; us <= 10000; us += us < 3000 ? 50 : 1000) {
+      SCOPED_TRACE("SIGTERM after " + std::to_string(us) + " us");
+      RunDir dir;
+      Limits limits;
+      limits.seconds = kSeconds;
+      limits.terminate_after_us = us;
+      expect_whole_or_nothing(dir, dir.run_args(job.args, limits), false);
+    }
+    // Which moments come before the start, in the work or after the end depends on the
+    // machine: every one must end whole or with nothing, whichever it is.
   }
 }
 
@@ -297,20 +547,27 @@ TEST(FileFault, SecondRunInTheSameDirectoryEndsAtOnce) {
 
 // With PATH empty the shell searches its own default directories: a "notepad" or "wgnuplot"
 // planted beside the inputs never runs, and the run ends as one without the programs does.
-TEST(FileFault, EmptyPathNeverRunsAProgramFromTheWorkingDirectory) {
-  RunDir dir;
-  put_inputs(dir);
-  for (const char* program : {"notepad", "wgnuplot"}) {
-    dir.write(program, "#!/bin/sh\n: > planted\n");
-    fs::permissions(dir.path(program), fs::perms::owner_all);
+TEST(FileFault, PathEntriesNotAbsoluteNeverRunAProgramFromTheWorkingDirectory) {
+  // An empty PATH, and PATHs whose entries that are not absolute lead into the working folder
+  // (bin/notepad, ./notepad): the planted programs never run, the system's own folders still
+  // serve.
+  for (const std::string path : {"", "bin:/usr/bin:/bin", ".:/usr/bin:/bin", "bin", "/usr/bin::/bin"}) {
+    SCOPED_TRACE("PATH=" + path);
+    RunDir dir;
+    put_inputs(dir);
+    fs::create_directory(dir.path("bin"));
+    for (const char* program : {"notepad", "wgnuplot", "bin/notepad", "bin/wgnuplot"}) {
+      dir.write(program, "#!/bin/sh\n: > planted\n");
+      fs::permissions(dir.path(program), fs::perms::owner_all);
+    }
+    Limits limits;
+    limits.seconds = kSeconds;
+    const RunResult r = dir.run(limits, path);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(dir.exists("planted"));
+    EXPECT_EQ(dir.reports(), "12345678");
+    expect_inputs_unchanged(dir);
   }
-  Limits limits;
-  limits.seconds = kSeconds;
-  const RunResult r = dir.run(limits, std::string());
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_FALSE(dir.exists("planted"));
-  EXPECT_EQ(dir.reports(), "12345678");
-  expect_inputs_unchanged(dir);
 }
 
 // The memory check reads MemAvailable, in kB, from /proc/meminfo.

@@ -409,68 +409,45 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err) {
 
 namespace {
 
-std::optional<std::string> read_whole(const std::string& name, std::string& why) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) {
-    why = std::strerror(EISDIR);
-    return std::nullopt;
-  }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    why = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    why = "read error";
-    return std::nullopt;
-  }
-  return text.str();
-}
-
-/// Writes the text to a new file of that name, never over an existing one; a failure leaves
-/// no file behind. 0 done, 1 a failure, 2 the file exists.
-int write_new(const std::string& name, const std::string& text, std::ostream& err) {
-  const sys::NewFile result = sys::write_new_file(name, text);
-  if (!result.created && result.error == EEXIST) {
-    err << "zelcor: " << name << " exists already and is left as it is; nothing was written\n";
-    return 2;
-  }
-  if (!result.created) {
-    err << "zelcor: " << name << ": " << std::strerror(result.error) << "\n";
-    return 1;
-  }
-  if (result.error != 0) {
-    ::unlink(name.c_str());
-    err << "zelcor: " << name << ": " << std::strerror(result.error) << "; nothing was written\n";
-    return 1;
-  }
-  return 0;
-}
+// More than any NASA-form data file holds (the largest databases are a few megabytes): a larger
+// one is refused by its size before any of it is read.
+constexpr std::size_t kDataFileLimit = std::size_t{64} << 20;
 
 int import(std::string_view file, const char* output,
            std::string (*build)(std::string_view, std::string_view), std::ostream& err) {
   const std::string name(file);
   std::error_code ec;
-  if (std::filesystem::exists(output, ec)) {
+  if (std::filesystem::exists(std::filesystem::symlink_status(output, ec))) {
     err << "zelcor: " << output << " exists already and is left as it is; nothing was written\n";
     return 2;
   }
-  std::string why;
-  const std::optional<std::string> text = read_whole(name, why);
-  if (!text) {
-    err << "zelcor: " << name << ": " << why << "\n";
+  std::string text;
+  try {
+    text = sys::read_data_file(name, kDataFileLimit);
+  } catch (const RunError& e) {
+    err << "zelcor: " << e.what() << "\n";
     return 1;
   }
   std::string result;
   try {
-    result = build(*text, std::filesystem::path(name).filename().string());
+    result = build(text, std::filesystem::path(name).filename().string());
   } catch (const nasa::DataError& e) {
-    err << name << ":" << e.line() << ":" << e.column() << ": error: " << e.what() << "\n";
+    err << name << ":" << e.line() << ":" << e.column() << ": error: " << sys::escaped(e.what())
+        << "\n";
     return 1;
   }
-  return write_new(output, result, err);
+  const sys::NewFile made[] = {{output, result}};
+  const sys::NewFiles written = sys::write_new_files(made);
+  if (written.error == EEXIST) {
+    err << "zelcor: " << output << " exists already and is left as it is; nothing was written\n";
+    return 2;
+  }
+  if (written.error != 0) {
+    err << "zelcor: " << output << ": " << sys::failure_reason(written.error)
+        << "; nothing was written\n";
+    return 1;
+  }
+  return 0;
 }
 
 int export_file(const char* input, std::string (*convert)(io::InputFile&, std::ostream&),

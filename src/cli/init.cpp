@@ -1,18 +1,12 @@
 #include "cli/init.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/example_files.h"
+#include "run_error.h"
 #include "sys/files.h"
 
 namespace cli {
@@ -27,31 +21,49 @@ bool exists(std::string_view name) {
   return ec ? ec != std::errc::no_such_file_or_directory : std::filesystem::exists(status);
 }
 
+// A file that --init would write as it is: a regular file of its own (no link) with the same
+// bytes, left in place, so that a set cut short by anything at all is completed by a second call.
+bool as_written(const ExampleFile& f) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(f.name, ec))) return false;
+  try {
+    return sys::read_data_file(std::string(f.name), f.bytes.size()) == f.bytes;
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 int init(std::string_view, std::ostream& out, std::ostream& err) {
   std::vector<std::string_view> present;
-  for (const ExampleFile& f : example_files())
-    if (exists(f.name)) present.push_back(f.name);
+  std::vector<sys::NewFile> missing;
+  for (const ExampleFile& f : example_files()) {
+    if (!exists(f.name)) {
+      missing.push_back({f.name, f.bytes});
+    } else if (!as_written(f)) {
+      present.push_back(f.name);
+    }
+  }
   if (!present.empty()) {
     err << "zelcor: --init writes no file where one exists already; these are here:\n";
-    for (std::string_view name : present) err << "  " << name << '\n';
+    for (std::string_view name : present) err << "  " << sys::escaped(name) << '\n';
     err << "Nothing was written. Start in an empty directory, or move them away.\n";
     return 2;
   }
-  std::vector<std::string> written;
-  for (const ExampleFile& f : example_files()) {
-    const std::string name(f.name);
-    const sys::NewFile result = sys::write_new_file(name, f.bytes);
-    if (result.created) written.push_back(name);
-    if (result.error == 0) continue;
-    err << "zelcor: " << name << ": " << std::strerror(result.error) << '\n';
-    for (const std::string& w : written) std::remove(w.c_str());
+  const sys::NewFiles result = sys::write_new_files(missing);
+  if (result.error != 0) {
+    err << "zelcor: " << result.name << ": " << sys::failure_reason(result.error) << '\n';
     err << "Nothing was left written.\n";
-    return 1;
+    // Made by someone else meanwhile, as when it was there before.
+    return result.error == EEXIST ? 2 : 1;
   }
-  out << "Wrote";
-  for (const std::string& w : written) out << ' ' << w;
+  if (missing.empty()) {
+    out << "Every example file is here already, as --init writes it";
+  } else {
+    out << "Wrote";
+    for (const sys::NewFile& f : missing) out << ' ' << f.name;
+  }
   out << ".\nEdit dados.dat (the number of points, the first and the last temperature), then run"
          " zelcor here.\n";
   return 0;

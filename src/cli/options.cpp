@@ -1,6 +1,9 @@
 #include "cli/options.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <ostream>
 #include <string>
@@ -182,6 +185,25 @@ int main(std::span<const std::string_view> args, std::ostream& out, std::ostream
   if (chosen != nullptr) return chosen->action(file, out, err);
   run_flags = flags;
   return sys::run_host_in_working_directory(run);
+}
+
+int close_standard_output(int status, std::ostream& err) {
+  // A write that failed already left its errno, unless something since has set another.
+  int error = !std::cout || std::ferror(stdout) != 0 ? errno : 0;
+  errno = 0;
+  std::cout.flush();
+  if (error == 0) error = errno;
+  const bool write_failed = !std::cout || std::ferror(stdout) != 0;
+  // The close writes out what is still pending; its errno tells the reason of a failure that
+  // an earlier write met and did not keep.
+  errno = 0;
+  const bool close_failed = std::fclose(stdout) != 0;
+  if (error == 0) error = errno;
+  if (!write_failed && (!close_failed || error == EBADF)) return status;
+  err << "zelcor: write error";
+  if (error != 0) err << ": " << std::strerror(error);
+  err << '\n' << std::flush;
+  return 1;
 }
 
 }  // namespace cli

@@ -16,4 +16,10 @@ std::string_view version();
 /// for a usage error.
 int main(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
+/// Standard output written out and closed at the end of the process, as the GNU tools' close_stdout
+/// does: a write or a close that failed (a full disk, a closed stream) turns `status` into 1,
+/// with a message on `err`. A close of a stream that was never open and took nothing is no
+/// failure.
+int close_standard_output(int status, std::ostream& err);
+
 }  // namespace cli

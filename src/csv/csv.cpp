@@ -1,13 +1,10 @@
 #include "csv/csv.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,9 +16,9 @@
 #include "run_error.h"
 #include "species.h"
 #include "sys/blocks.h"
-#include "sys/file_flags.h"
 #include "sys/files.h"
 #include "varia.h"
+#include "zelcor.h"
 
 namespace csv {
 
@@ -42,29 +39,23 @@ std::string csv_name(std::string_view report) {
 class OutputFile {
  public:
   explicit OutputFile(std::string name)
-      : name_(std::move(name)), file_(sys::open_replacement(name_)) {}
+      : name_(std::move(name)), file_(sys::open_replacement(name_, kRunInputs)) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   ~OutputFile() {
-    if (file_.fd >= 0) ::close(file_.fd);
-    if (!placed_) ::remove(file_.temp.c_str());
+    if (file_.fd >= 0) sys::close_file(file_.fd);
+    if (!placed_) sys::remove_file(file_.temp);
   }
 
   void put(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const auto r = ::write(file_.fd, bytes.data(),
-                             static_cast<sys::IoCount>(std::min(bytes.size(), sys::kMaxIo)));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) fail(codes::kWriteFailed, r < 0 ? errno : EIO);
-      bytes.remove_prefix(static_cast<std::size_t>(r));
-    }
+    if (const int err = sys::write_file(file_.fd, bytes.data(), bytes.size()))
+      fail(codes::kWriteFailed, err);
   }
 
   void commit() {
-    const int fd = std::exchange(file_.fd, -1);
-    if (::close(fd) != 0 && errno != EINTR) fail(codes::kReportCloseFailed, errno);
-    if (const int err = sys::replace_with(file_.temp, name_))
+    if (const int err = sys::close_file(std::exchange(file_.fd, -1)))
       fail(codes::kReportCloseFailed, err);
+    if (const int err = sys::replace_file(file_.temp, name_)) fail(codes::kReportCloseFailed, err);
     placed_ = true;
   }
 

@@ -1,8 +1,5 @@
 #include "io/reader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <cassert>
@@ -18,7 +15,6 @@
 
 #include "codes.h"
 #include "run_error.h"
-#include "sys/file_flags.h"
 #include "sys/files.h"
 
 namespace io {
@@ -115,10 +111,7 @@ class Source {
  private:
   bool fill() {
     if (done_) return false;
-    ssize_t n;
-    do {
-      n = ::read(fd_, buffer_.data(), static_cast<sys::IoCount>(buffer_.size()));
-    } while (n < 0 && errno == EINTR);
+    const std::int64_t n = sys::read_file(fd_, buffer_.data(), buffer_.size());
     if (n < 0) fail(codes::kCannotRead, std::string(": ") + std::strerror(errno));
     if (n == 0) {
       done_ = true;
@@ -423,7 +416,7 @@ InputFile::InputFile(InputFile&&) noexcept = default;
 InputFile& InputFile::operator=(InputFile&&) noexcept = default;
 
 InputFile::~InputFile() {
-  if (state_ && state_->open && state_->source.fd() >= 0) ::close(state_->source.fd());
+  if (state_ && state_->open && state_->source.fd() >= 0) sys::close_file(state_->source.fd());
 }
 
 void InputFile::read(std::span<const Target> items, const Describe& what) {
@@ -492,9 +485,10 @@ void InputFile::close() {
   assert(state_ && state_->open && "input file closed twice");
   state_->open = false;
   const int fd = state_->source.fd();
-  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
+  if (fd < 0) return;
+  if (const int err = sys::close_file(fd))
     throw codes::error(codes::kInputCloseFailed,
-                       ": " + state_->name + ": " + std::string(std::strerror(errno)));
+                       ": " + state_->name + ": " + std::string(std::strerror(err)));
 }
 
 ReadOnlyInputs::ReadOnlyInputs() {

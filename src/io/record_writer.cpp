@@ -1,9 +1,5 @@
 #include "io/record_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -16,7 +12,6 @@
 #include "codes.h"
 #include "io/e_field.h"
 #include "run_error.h"
-#include "sys/file_flags.h"
 #include "sys/files.h"
 
 namespace io {
@@ -314,16 +309,7 @@ struct RecordWriter::State {
   [[noreturn]] void fail_request(const codes::Code& code) { fail_request(code, code.text); }
 
   // Writes n bytes to the file; the error number of a failed write, or 0.
-  int write_out(const char* p, std::size_t n) {
-    while (n > 0) {
-      const ssize_t r = ::write(fd, p, static_cast<sys::IoCount>(std::min(n, sys::kMaxIo)));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return r < 0 ? errno : EIO;
-      p += r;
-      n -= static_cast<std::size_t>(r);
-    }
-    return 0;
-  }
+  int write_out(const char* p, std::size_t n) { return sys::write_file(fd, p, n); }
 
   // Writes out every buffered byte; the error number of a failed write, or 0.
   int drain() {
@@ -336,7 +322,9 @@ struct RecordWriter::State {
   // The first write request since the open empties a regular file.
   void begin_request() {
     assert(!closed && "a write after close");
-    if (fd >= 0 && !written && regular && ::ftruncate(fd, 0) != 0) fail_errno(kWriteFailed, errno);
+    if (fd >= 0 && !written && regular) {
+      if (const int err = sys::truncate_file(fd)) fail_errno(kWriteFailed, err);
+    }
     written = true;
   }
 
@@ -364,8 +352,9 @@ struct RecordWriter::State {
   }
 };
 
-RecordWriter::RecordWriter(const std::string& name) : state_(nullptr) {
-  const sys::OpenedReport opened = sys::open_report(name);
+RecordWriter::RecordWriter(const std::string& name, std::span<const std::string_view> inputs)
+    : state_(nullptr) {
+  const sys::OpenedReport opened = sys::open_report(name, inputs);
   const int fd = opened.fd;
   state_ = new State;
   state_->fd = fd;
@@ -383,7 +372,7 @@ RecordWriter::~RecordWriter() {
   if (state_->fd >= 0 && !state_->closed) {
     // Left without close (the run is failing): keep the records written so far, as a close would.
     state_->drain();
-    ::close(state_->fd);
+    sys::close_file(state_->fd);
   }
   delete state_;
 }
@@ -556,7 +545,7 @@ void RecordWriter::close() {
   s.closed = true;
   if (s.fd < 0) return;
   const int write_err = s.drain();
-  const int close_err = ::close(s.fd) == 0 || errno == EINTR ? 0 : errno;
+  const int close_err = sys::close_file(s.fd);
   s.fd = -1;
   if (write_err != 0) s.fail_errno(kWriteFailed, write_err);
   if (close_err != 0) s.fail_errno(codes::kReportCloseFailed, close_err);

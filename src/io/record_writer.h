@@ -34,9 +34,9 @@ class Format {
 class RecordWriter {
  public:
   /// Opens the report by name in the working directory: created if missing, else opened without
-  /// emptying it; the first write request cuts it. Throws RunError F6401 (open), also for a
-  /// directory.
-  explicit RecordWriter(const std::string& name);
+  /// emptying it; the first write request cuts it. Throws RunError F6401 (open) for whatever
+  /// sys::open_report refuses: a directory, a link, one of `inputs` under another name.
+  explicit RecordWriter(const std::string& name, std::span<const std::string_view> inputs = {});
   /// Writes into memory; text() gives the bytes.
   RecordWriter();
   RecordWriter(const RecordWriter&) = delete;

@@ -64,7 +64,19 @@ std::vector<std::string> interpreter_environment() {
 }  // namespace
 
 std::optional<std::string> interpreter_path(const char* path, std::string_view stand_ins) {
-  const bool unset = path == nullptr || *path == '\0';
+  // Only absolute entries: an empty one, ".", "bin" or "../x" is looked up from the working
+  // directory, where a program planted beside the inputs would run in place of the editor.
+  std::string absolute;
+  for (std::string_view rest = path == nullptr ? "" : path; !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view entry = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (!entry.starts_with('/')) continue;
+    if (!absolute.empty()) absolute += ':';
+    absolute += entry;
+  }
+  const bool unset = absolute.empty();
+  path = absolute.c_str();
   if (stand_ins.empty()) {
     if (unset) return std::nullopt;
     return std::string(path);

@@ -35,9 +35,9 @@ std::int32_t run_command_with(const InterpreterSearch& search, std::string_view 
 /// "interpreter -c TEXT" (POSIX only).
 std::int32_t run_command_with(const char* interpreter, std::string_view text);
 
-/// The PATH that the interpreter gets from the user's `path` (nullptr when unset): an empty one
-/// counts as unset, and `stand_ins` (empty for none) goes after every entry of it, after the
-/// system's default search when PATH is unset. std::nullopt: PATH is left out of the interpreter's
+/// The PATH that the interpreter gets from the user's `path` (nullptr when unset): its absolute
+/// entries alone, none counting as unset, and `stand_ins` (empty for none) after every entry of
+/// it, after the system's default search when PATH is unset. std::nullopt: PATH is left out of the interpreter's
 /// environment, and the shell's default search applies.
 std::optional<std::string> interpreter_path(const char* path, std::string_view stand_ins);
 

@@ -15,9 +15,15 @@ using IoCount = unsigned int;
 // programs that the command runner starts. The C runtime's open() shares the file with other
 // processes for reading and writing.
 inline constexpr int kFileFlags = O_BINARY | O_NOINHERIT;
+// No FIFOs that an open would wait on, no symbolic links that open() would follow into
+// creating a file elsewhere: the checks after the open see the rest.
+inline constexpr int kNoFollow = 0;
+inline constexpr int kNoBlock = 0;
 #else
 using IoCount = std::size_t;
 inline constexpr int kFileFlags = O_CLOEXEC;
+inline constexpr int kNoFollow = O_NOFOLLOW;
+inline constexpr int kNoBlock = O_NONBLOCK;
 #endif
 
 /// The most bytes one read() or write() is asked for.

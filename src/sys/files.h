@@ -1,10 +1,41 @@
 #pragma once
-// Opening the input files and the reports by name in the working directory.
+// Every operation of the program on a file: opening the inputs and the reports, reading,
+// writing, cutting, closing, removing, and moving a new file into place. Each one is counted,
+// so that a test can make any one of them fail as the system would and see what a run leaves.
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace sys {
+
+/// open() with the program's own flags added (file_flags.h); the descriptor, or -1 and errno.
+int open_file(const std::string& name, int flags, int mode = 0666);
+/// Reads at most n bytes, an interrupted read tried again; the count (0 at the end of the
+/// file), or -1 and errno.
+std::int64_t read_file(int fd, char* data, std::size_t n);
+/// Writes all n bytes; 0, or the errno of the write that failed (EIO for one that took none).
+int write_file(int fd, const char* data, std::size_t n);
+/// Cuts the file to no bytes; 0 or the errno.
+int truncate_file(int fd);
+/// Closes the descriptor, which is let go whatever the result; 0 or the errno.
+int close_file(int fd);
+/// Removes the name; 0 or the errno.
+int remove_file(const std::string& name);
+/// Gives the file `from` the name `to` where nothing has that name, never replacing anything
+/// (EEXIST when something has); 0 or the errno.
+int move_new_file(const std::string& from, const std::string& to);
+/// Gives the file `from` the name `to`, replacing the file that had it in one step; 0 or the
+/// errno.
+int replace_file(const std::string& from, const std::string& to);
+
+/// For tests: the nth file operation from now (1 the next one) fails with `err` as the system's
+/// own failure would, without taking place (a close still lets its descriptor go); 0 for none.
+void fail_file_operation(std::uint64_t n, int err);
+/// The file operations made so far by this process.
+std::uint64_t file_operations();
 
 /// An input file opened for reading, and whether this open created it.
 struct OpenedInput {
@@ -18,6 +49,12 @@ struct OpenedInput {
 /// false a missing file is left missing and gives the descriptor -1.
 OpenedInput open_input(const std::string& name, bool create = true);
 
+/// The whole of a data file that an option reads (never created, a regular file, read only),
+/// refused beyond `limit` bytes before any is read. Throws RunError F6416 (open) when it cannot
+/// be opened, F6500 (read) when it is no regular file, is too large or a read fails, F6426
+/// (close); the message is "NAME: reason".
+std::string read_data_file(const std::string& name, std::size_t limit);
+
 /// A report opened for writing, and whether it is a regular file (which the first write cuts).
 struct OpenedReport {
   int fd;
@@ -25,42 +62,52 @@ struct OpenedReport {
 };
 
 /// Opens a report for writing: created if missing, else opened without emptying it (read-write,
-/// else write-only). Throws RunError F6401 (open) when it cannot be opened for writing, when it
-/// is a directory, a FIFO or a socket, and when it is one of the input files under another name.
-/// A character device (/dev/null) is a report that is never cut.
-OpenedReport open_report(const std::string& name);
+/// else write-only). Throws RunError F6401 (open) when it cannot be opened for writing, and
+/// before anything is written to it: when it is a directory, a FIFO, a socket or a device other
+/// than the null and the full device, one of the files `inputs` under another name, a symbolic
+/// link (unless to the null or the full device: nothing is ever written through a link to a
+/// file), or a file with another hard link. A missing file behind a link is never created.
+OpenedReport open_report(const std::string& name, std::span<const std::string_view> inputs = {});
 
-/// A file that is written under a temporary name beside the file it replaces: the descriptor of
-/// the temporary file, opened for writing, and its name.
+/// A file that replaces the file of its name once it is whole (replace_file): written under a
+/// temporary name beside it, whose descriptor is open for writing.
 struct Replacement {
   int fd;
   std::string temp;
 };
 
-/// Opens the temporary file that is to replace `name` once it is whole (`name` + ".tmp", one
-/// that a failed run left there removed first). Throws RunError F6401 (open) with the name and
-/// the reason before anything is created, when `name` is one of the input files under another
-/// name, a symbolic link, a directory, anything but a regular file or a file with another hard
-/// link, and when the temporary file cannot be created.
-Replacement open_replacement(const std::string& name);
+/// Creates the temporary file that is to replace `name`. Throws RunError F6401 (open) with the
+/// name and the reason, before anything is created, when `name` is one of the files `inputs`
+/// under another name, a symbolic link, a directory, anything but a regular file or a file with
+/// another hard link, and when the temporary file cannot be created.
+Replacement open_replacement(const std::string& name, std::span<const std::string_view> inputs);
 
-/// Gives the temporary file the name `name`, replacing what had it; 0 or the errno.
-int replace_with(const std::string& temp, const std::string& name);
-
-/// A file made by write_new_file: whether the call created it, and the errno of the first
-/// failure (0 when all its bytes were written and it was closed).
+/// One file that write_new_files makes, and its bytes.
 struct NewFile {
-  bool created;
-  int error;
+  std::string_view name;
+  std::string_view bytes;
 };
 
-/// Creates `name` (never over an existing file or through a symbolic link) and writes `bytes`
-/// into it. A file created and then not fully written is left for the caller to remove.
-NewFile write_new_file(const std::string& name, std::string_view bytes);
+/// How write_new_files ended: the errno of the first failure (0 when every file is in place),
+/// and the name of the file it was making then.
+struct NewFiles {
+  int error;
+  std::string name;
+};
+
+/// Makes every file of `files`, or none: each is written whole under a temporary name beside
+/// it, then all are moved into place, never over anything that has the name (EEXIST) and never
+/// through a link; the termination signals wait for the moves. After a failure nothing new is
+/// left, neither a temporary file nor any file of the set.
+NewFiles write_new_files(std::span<const NewFile> files);
 
 /// The system's reason for the failure of a file operation that set `err` (errno) last: the text
 /// of strerror, or on Windows the system's own message for the error behind it.
 std::string failure_reason(int err);
+
+/// `text` for a message: every byte outside printable ASCII as \xNN, so that no byte from a
+/// file reaches a terminal as a control.
+std::string escaped(std::string_view text);
 
 #ifdef _WIN32
 /// The system's message for a Windows error code, on one line and without its final full stop.

@@ -1,6 +1,8 @@
 #include "sys/host.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -36,12 +38,15 @@ void report_failure(const RunError& error, std::ostream& out) {
 
 namespace {
 
+constexpr const char* kNoMemoryText = "not enough memory to go on with the run";
+// Bytes that the host must be able to have before it starts the run thread.
+constexpr std::size_t kRoomToStart = 256 * 1024;
+
 int host(void (*program)(), bool hold_directory) {
   host_start();
   std::optional<RunError> failure;
-  // Made before the run: where no memory is left, its copy takes none (the message is shared).
-  const RunError no_memory =
-      codes::error_saying(codes::kNoMemory, "not enough memory to go on with the run");
+  // Where not even the report of the memory failure can be made, its fixed text stands in.
+  bool no_memory_at_all = false;
   const auto run_program = [&] {
     try {
       // Taken before the first step and let go after the last report is closed.
@@ -53,19 +58,43 @@ int host(void (*program)(), bool hold_directory) {
     } catch (const std::bad_alloc&) {
       // Memory that the run could not have where no step names it: the tables and the report
       // lines are storage failures of their own, with their names.
-      failure = no_memory;
+      try {
+        failure = codes::error_saying(codes::kNoMemory, kNoMemoryText);
+      } catch (const std::bad_alloc&) {
+        no_memory_at_all = true;
+      }
     }
   };
+  // A process that the system gives almost no memory (an address-space limit just above what
+  // loading it took) could not even raise the exception that says so: told without one.
+  // malloc, not new: without memory even a nothrow new raises (and catches) an exception.
+  void* const probe = std::malloc(kRoomToStart);
+  const bool room = probe != nullptr;
+  std::free(probe);
   try {
-    std::thread run(run_program);
-    run.join();
+    if (room) {
+      std::thread run(run_program);
+      run.join();
+    }
   } catch (const std::system_error& e) {
     failure = codes::error_saying(
         codes::kNoMemory,
         std::string("no thread could be started for the run: ") + e.code().message());
   }
-  const int status = failure ? 1 : 0;
-  if (failure) show_failure(*failure);
+  if (!room) no_memory_at_all = true;
+  const int status = failure || no_memory_at_all ? 1 : 0;
+  if (failure) {
+    try {
+      show_failure(*failure);
+    } catch (const std::bad_alloc&) {
+      // The report's text could not be made: its code and message as they stand.
+      std::fprintf(stderr, "run-time error \n%c%04d\n- %s\n", failure->kind(), failure->code(),
+                   failure->what());
+    }
+  } else if (no_memory_at_all) {
+    std::fprintf(stderr, "run-time error \n%c%04d\n- %s\n", codes::kNoMemory.kind,
+                 codes::kNoMemory.number, kNoMemoryText);
+  }
   end_of_run(status, mode.load());
   return status;
 }

@@ -16,6 +16,10 @@ enum EndMode : int {
   kLeaveOpen = 3,   // leave the window open
 };
 
+/// Prepares the process before any option or run: no file takes the number of a standard stream
+/// that it was started without, and a file-size limit fails a write instead of ending the process.
+void start_process();
+
 /// Sets the end-of-run mode. Returns 0 for a valid mode, -1 (and changes nothing) for any other.
 int set_end_mode(int mode);
 /// The mode in force.

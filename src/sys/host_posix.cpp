@@ -24,18 +24,23 @@ std::string_view documentation() {
 // at once in every mode, after a failure too, and nobody is asked anything.
 void end_of_run(int, int) {}
 
-// A standard stream that the process was started without is opened on the null device, so that
-// no report is opened under its number and the failure report never lands in a report.
-void host_start() {
+// A standard stream that the process was started without is opened on the null device, read
+// only: no file that the program opens takes its number, and a write to it still fails (as it
+// would on the closed stream) for the check of standard output at the end.
+void start_process() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    const int opened = ::open("/dev/null", O_RDONLY);
     if (opened >= 0 && opened != fd) ::close(opened);  // fd was taken meanwhile
   }
-  // A write past the file-size limit fails with EFBIG, which the run reports (F6402 with the
-  // report's name), instead of killing the process with the report half written. The programs
-  // that the command runner starts get the default action back.
+  // A write past the file-size limit fails with EFBIG, which the run and the options report
+  // with the file's name, instead of killing the process with a file half written. The
+  // programs that the command runner starts get the default action back.
   std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void host_start() {
+  start_process();
 }
 
 void show_failure(const RunError& error) {

@@ -64,6 +64,8 @@ void end_of_run(int status, int m) {
   std::getline(std::cin, answer);
 }
 
+void start_process() {}
+
 void host_start() {
   // The report's bytes as on every other system: LF, not the C runtime's CR LF of a text stream.
   _setmode(_fileno(stderr), _O_BINARY);

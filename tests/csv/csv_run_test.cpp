@@ -85,7 +85,7 @@ TEST(CsvRun, AFailedRunWritesNoCsvFile) {
   EXPECT_EQ(r.err.rfind("run-time error \nF6103: READ() - ", 0), 0u) << r.err;
   EXPECT_EQ(dir.read("saida2.csv"), "an old table\r\n");
   EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
-  for (const std::string& name : dir.files()) EXPECT_FALSE(name.ends_with(".tmp")) << name;
+  for (const std::string& name : dir.files()) EXPECT_FALSE(name.starts_with(".")) << name;
 }
 
 #ifndef _WIN32
@@ -108,7 +108,7 @@ TEST(CsvRun, ADiskFaultNamesTheFileAndLeavesNoPartOfIt) {
   EXPECT_EQ(r.err, "run-time error \nF6402: WRITE() - saida1.csv: " +
                        std::string(std::strerror(EFBIG)) + "\n");
   EXPECT_EQ(dir.commands(), std::vector<std::string>{"notepad dados.dat"});
-  EXPECT_FALSE(dir.exists("saida1.csv.tmp"));
+  EXPECT_FALSE(dir.exists(".saida1.csv.new0"));
   EXPECT_EQ(dir.read("saida1.csv"), "an old table\r\n");
   EXPECT_EQ(dir.read("saida2.csv"), "an old table\r\n");
   const std::string species = dir.read("saida1-especies.csv");

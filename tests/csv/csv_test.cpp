@@ -345,13 +345,13 @@ TEST_F(CsvFiles, NameThatIsAnInputOrNoFileOfItsOwnIsRefused) {
       {"saida3.csv", [](const fs::path& p) { fs::create_symlink("zelcor1.dat", p); },
        "saida3.csv: the same file as the input zelcor1.dat"},
       {"saida1.csv", [](const fs::path& p) { fs::create_symlink("elsewhere.txt", p); },
-       "saida1.csv: a symbolic link, not a file"},
+       "saida1.csv: a symbolic link to elsewhere.txt, not a file"},
       {"saida5.csv", [](const fs::path& p) { fs::create_symlink("missing.txt", p); },
-       "saida5.csv: a symbolic link, not a file"},
+       "saida5.csv: a symbolic link to missing.txt, not a file"},
       {"saida1-especies.csv", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
-       "saida1-especies.csv: a symbolic link, not a file"},
+       "saida1-especies.csv: a symbolic link to /dev/null, not a file"},
       {"saida6.csv", [](const fs::path& p) { fs::create_hard_link("elsewhere.txt", p); },
-       "saida6.csv: a file with another hard link"},
+       "saida6.csv: a file with 2 hard links, not replaced under one of them"},
       {"saida7.csv", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
        "saida7.csv: a FIFO, not a file"},
 #endif
@@ -375,7 +375,7 @@ TEST_F(CsvFiles, NameThatIsAnInputOrNoFileOfItsOwnIsRefused) {
     EXPECT_EQ(read_file("zelcor1.dat"), input1);
     EXPECT_EQ(read_file("zelcor2.dat"), input2);
     EXPECT_EQ(read_file("elsewhere.txt"), "a file of the user's\r\n");
-    EXPECT_FALSE(fs::exists(std::string(c.name) + ".tmp"));
+    EXPECT_FALSE(fs::exists("." + std::string(c.name) + ".new0"));
     if (std::string(c.name) != "saida8.csv") {
       EXPECT_EQ(read_file("saida8.csv"), "an old table\r\n");  // no later file written
     }
@@ -385,22 +385,23 @@ TEST_F(CsvFiles, NameThatIsAnInputOrNoFileOfItsOwnIsRefused) {
   }
 }
 
-// A temporary file that a run which ended before its move left behind is no obstacle: it is
-// made anew, and the link in its place is removed, not followed.
-TEST_F(CsvFiles, LeftoverTemporaryFileIsMadeAnew) {
+// A temporary file that a run which ended before its move left behind, or a link by that name,
+// is no obstacle and is left alone: the next temporary name is taken.
+TEST_F(CsvFiles, LeftoverTemporaryFileIsPassedBy) {
   write_file("elsewhere.txt", "a file of the user's\r\n");
-  write_file("saida2.csv.tmp", "half a table");
+  write_file(".saida2.csv.new0", "half a table");
 #ifdef _WIN32
-  write_file("saida3.csv.tmp", "half a table");
+  write_file(".saida3.csv.new0", "half a table");
 #else
-  fs::create_symlink("elsewhere.txt", "saida3.csv.tmp");
+  fs::create_symlink("elsewhere.txt", ".saida3.csv.new0");
 #endif
   run();
   EXPECT_EQ(read_file("elsewhere.txt"), "a file of the user's\r\n");
+  EXPECT_EQ(read_file(".saida2.csv.new0"), "half a table");
   EXPECT_EQ(lines_of(read_file("saida2.csv")).size(), 4u);
   EXPECT_EQ(lines_of(read_file("saida3.csv")).size(), 4u);
-  EXPECT_FALSE(fs::exists("saida2.csv.tmp"));
-  EXPECT_FALSE(fs::exists("saida3.csv.tmp"));
+  EXPECT_FALSE(fs::exists(".saida2.csv.new1"));
+  EXPECT_FALSE(fs::exists(".saida3.csv.new1"));
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -128,6 +130,8 @@ RunResult RunDir::run_args(const std::vector<std::string>& arguments, const Limi
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe");
 
+  const char* const out_file =
+      limits.standard_output.empty() ? nullptr : limits.standard_output.c_str();
   const pid_t pid = fork();
   if (pid == -1) throw std::system_error(errno, std::generic_category(), "fork");
   if (pid == 0) {
@@ -161,13 +165,27 @@ RunResult RunDir::run_args(const std::vector<std::string>& arguments, const Limi
         !give(err_pipe[1], STDERR_FILENO))
       _exit(126);
     if (limits.no_standard_error) close(STDERR_FILENO);
+    if (limits.no_standard_output) close(STDOUT_FILENO);
+    if (out_file != nullptr) {
+      const int out = open(out_file, O_WRONLY | O_CLOEXEC);
+      if (out == -1 || !give(out, STDOUT_FILENO)) _exit(126);
+    }
     execve(exe.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  // The child is not reaped before this thread has sent its signal: the pid stays its own.
+  std::thread terminate;
+  if (limits.terminate_after_us != 0) {
+    terminate = std::thread([pid, us = limits.terminate_after_us] {
+      std::this_thread::sleep_for(std::chrono::microseconds(us));
+      kill(pid, SIGTERM);
+    });
+  }
   RunResult result;
   drain(out_pipe[0], err_pipe[0], result.out, result.err);
+  if (terminate.joinable()) terminate.join();
   int status = 0;
   while (waitpid(pid, &status, 0) == -1) {
     if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");

@@ -50,6 +50,12 @@ struct Limits {
   std::uint64_t stack = 0;
   /// The program started with standard error closed (its output then is empty).
   bool no_standard_error = false;
+  /// The program started with standard output closed, or on this file ("/dev/full") instead of
+  /// the pipe that out captures.
+  bool no_standard_output = false;
+  std::string standard_output = "";
+  /// SIGTERM sent this many microseconds after the start; 0 for none.
+  std::uint64_t terminate_after_us = 0;
   /// With file_size: SIGXFSZ left at its default action in the child, so that only the program's
   /// own handling keeps it from being killed.
   bool default_sigxfsz = false;

@@ -116,7 +116,7 @@ TEST(CommandRunner, GivesZeroWhenTheInterpreterCannotBeStarted) {
 }
 
 // The PATH of the interpreter's environment, from the user's and the stand-ins' folder.
-TEST(CommandRunner, InterpreterPathTakesAnEmptyPathAsUnsetAndPutsTheStandInsLast) {
+TEST(CommandRunner, InterpreterPathKeepsTheAbsoluteEntriesAndPutsTheStandInsLast) {
   const std::optional<std::string> none;
   const std::string system = [] {
     std::string p(confstr(_CS_PATH, nullptr, 0), '\0');
@@ -136,6 +136,12 @@ TEST(CommandRunner, InterpreterPathTakesAnEmptyPathAsUnsetAndPutsTheStandInsLast
       {"/opt/x/bin:/usr/bin", "/p/libexec/zelcor", "/opt/x/bin:/usr/bin:/p/libexec/zelcor"},
       {nullptr, "/p/libexec/zelcor", system + ":/p/libexec/zelcor"},
       {"", "/p/libexec/zelcor", system + ":/p/libexec/zelcor"},
+      // Every entry that is not absolute is searched from the working directory: left out.
+      {"bin:/usr/bin:/bin", "", "/usr/bin:/bin"},
+      {"/usr/bin::./x:../y:/bin:", "", "/usr/bin:/bin"},
+      {".:bin", "", none},
+      {"tools:/usr/bin", "/p/libexec/zelcor", "/usr/bin:/p/libexec/zelcor"},
+      {".", "/p/libexec/zelcor", system + ":/p/libexec/zelcor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path ? c.path : "(unset)") + " + " + c.stand_ins);

@@ -12,6 +12,7 @@
 #include "support/scratch_dir.h"
 #include "sys/files.h"
 #include "sys/win32.h"
+#include "zelcor.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST(FilesWin, AReportThatIsAnInputUnderAnotherNameIsRefused) {
   ScratchDir dir;
   dir.write("zelcor2.dat", "kept\r\n");
   ASSERT_TRUE(CreateHardLinkA("saida7.dat", "zelcor2.dat", nullptr)) << GetLastError();
-  EXPECT_RUN_ERROR(sys::open_report("saida7.dat"), 'F', 6401, Op::open);
-  EXPECT_STREQ(RUN_ERROR_OF(sys::open_report("saida7.dat")).what(),
+  EXPECT_RUN_ERROR(sys::open_report("saida7.dat", kRunInputs), 'F', 6401, Op::open);
+  EXPECT_STREQ(RUN_ERROR_OF(sys::open_report("saida7.dat", kRunInputs)).what(),
                "saida7.dat: the same file as the input zelcor2.dat");
   EXPECT_EQ(dir.read("zelcor2.dat"), "kept\r\n");
 }

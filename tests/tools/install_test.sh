@@ -73,8 +73,9 @@ expect_eq "zelcor --init: files" "$(ls "$work" | sort | tr '\n' ' ')" \
   "dados.dat saida2.gnu saida3.gnu saida4.gnu saida5.gnu saida6.gnu saida7.gnu saida8.gnu zelcor1.dat zelcor2.dat "
 for f in $names; do cmp -s "$src/examples/$f" "$work/$f" || fail "zelcor --init: $f"; done
 [ ! -e "$scratch/init.log" ] || fail "zelcor --init opened an editor"
+# Again over its own files: nothing to complete, nothing replaced.
 run "$work" "$scratch/init.log" "$plain_path" --init
-expect_eq "zelcor --init again: status" "$?" 2
+expect_eq "zelcor --init again: status" "$?" 0
 
 run "$work" "$scratch/editor.log"
 expect_eq "installed run: status ($(cat "$work.out"))" "$?" 0
