@@ -11,12 +11,15 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculo.h"
@@ -30,6 +33,7 @@
 #include "support/run_support.h"
 #include "support/scratch_dir.h"
 #include "sys/blocks.h"
+#include "sys/files.h"
 #include "varia.h"
 
 namespace fs = std::filesystem;
@@ -402,6 +406,55 @@ TEST_F(CsvFiles, LeftoverTemporaryFileIsPassedBy) {
   EXPECT_EQ(lines_of(read_file("saida3.csv")).size(), 4u);
   EXPECT_FALSE(fs::exists(".saida2.csv.new1"));
   EXPECT_FALSE(fs::exists(".saida3.csv.new1"));
+}
+
+// The run with its CSV files again and again, each time with one more of its file operations
+// failing as the system's would, until a run makes fewer than that: every run ends with one
+// failure that names a file, and every CSV file is either whole or not there at all, with no
+// temporary file left beside it.
+TEST_F(CsvFiles, EveryFileOperationThatFailsLeavesWholeFilesOrNone) {
+  const auto csv_files = [] {
+    std::vector<std::string> names{std::string(csv::kSpeciesFile)};
+    for (const csv::TableFile& f : csv::table_files()) names.push_back(f.name);
+    return names;
+  };
+  const auto run_failing = [&](std::uint64_t n, int err) {
+    for (const std::string& name : csv_files()) fs::remove(name);
+    reset_varia();
+    const std::uint64_t before = sys::file_operations();
+    sys::fail_file_operation(n, err);
+    const std::optional<RunError> failure = test_support::run_error_if_any([] { run(); });
+    sys::fail_file_operation(0, 0);
+    return std::make_pair(failure, sys::file_operations() - before);
+  };
+  const auto [none, total] = run_failing(0, 0);
+  ASSERT_FALSE(none) << none->what();
+  std::map<std::string, std::string> complete;
+  for (const std::string& name : csv_files()) complete[name] = read_file(name);
+  for (const int err : {EIO, ENOSPC}) {
+    std::uint64_t n = 1;
+    for (;; ++n) {
+      SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(n));
+      const auto [failure, made] = run_failing(n, err);
+      if (made < n) {
+        EXPECT_FALSE(failure) << failure->what();
+        break;
+      }
+      ASSERT_TRUE(failure) << "the failed operation was passed over";
+      EXPECT_EQ(failure->kind(), 'F') << failure->what();
+      const std::string text = failure->what();
+      EXPECT_TRUE(text.find(".dat") != std::string::npos || text.find(".csv") != std::string::npos)
+          << text;
+      for (const std::string& name : csv_files()) {
+        if (fs::exists(name)) {
+          EXPECT_EQ(read_file(name), complete[name]) << name;
+        }
+      }
+      for (const auto& e : fs::directory_iterator("."))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+    }
+    EXPECT_EQ(n, total + 1);
+  }
 }
 
 }  // namespace
