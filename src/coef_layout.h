@@ -84,6 +84,10 @@ struct Values {
   Fixed<6, 4, 2>& kcoef;
 };
 
+/// What the layout reads at item `item` (from 1) of record r of species i, in the user's words:
+/// "the third coefficient of viscosity set 1 of H2O".
+std::string words(const Record& r, int i, int item);
+
 /// A temperature range of a fit [K].
 struct Range {
   double from = 0.0, to = 0.0;

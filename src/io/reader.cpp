@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "codes.h"
@@ -88,6 +89,7 @@ class Source {
       return '\n';
     }
     last_ = data_[pos_++];
+    if (head_n_ < head_.size()) head_[head_n_++] = last_;
     count(last_);
     return static_cast<unsigned char>(last_);
   }
@@ -98,6 +100,17 @@ class Source {
   char last() const { return last_; }
   /// The records taken whole so far: after the end of the file, the file's count of records.
   std::int64_t records() const { return lfs_; }
+  /// The encoding that the file's first bytes show, where it is not plain text: "UTF-8 with a
+  /// byte-order mark (EF BB BF)", "UTF-16 (FF FE)"; "" for none.
+  std::string marked_encoding() const {
+    const auto starts = [this](std::string_view mark) {
+      return std::string_view(head_.data(), head_n_).starts_with(mark);
+    };
+    if (starts("\xEF\xBB\xBF")) return "UTF-8 with a byte-order mark (EF BB BF)";
+    if (starts("\xFF\xFE")) return "UTF-16 (FF FE)";
+    if (starts("\xFE\xFF")) return "UTF-16 (FE FF)";
+    return "";
+  }
   /// The byte that get() would give, without taking it.
   int peek() {
     if (pos_ == len_ && !fill()) return last_ == '\n' ? -1 : '\n';
@@ -143,6 +156,8 @@ class Source {
   std::size_t pos_ = 0;
   bool done_ = false;
   char last_ = '\n';  // an empty file has no last record to complete
+  std::array<char, 3> head_{};  // the file's first bytes, for its encoding
+  std::size_t head_n_ = 0;
 };
 
 // Values and separators of one read request. The state is that of the request: the separator
@@ -342,7 +357,15 @@ struct InputFile::State {
     if (what) where = ", where " + what(item) + (pass_over ? " is passed over" : " is read");
     std::string hint;
     const bool label = converting && !looks_like_number(lexer.text());
-    if (number_passed_over > 0)
+    // A text editor's Unicode encodings put bytes before the first value or between its digits;
+    // the cause is then the encoding, whatever the record.
+    std::string encoding = source.marked_encoding();
+    if (encoding.empty() && converting && lexer.text().find('\0') != std::string_view::npos)
+      encoding = "UTF-16 (a zero byte beside each character)";
+    if (!encoding.empty())
+      hint = "; " + name + " is saved as " + encoding +
+             ": save it as plain text (ANSI, or UTF-8 without a byte-order mark)";
+    else if (number_passed_over > 0)
       hint = "; record " + std::to_string(number_passed_over) +
              " is passed over as a label but holds a number: a record may be missing or doubled "
              "above it";

@@ -125,6 +125,22 @@ TEST(Check, NewcomersMistakesSayWhere) {
        "run-time error \nF6501: READ() - end of file: zelcor1.dat is empty: the file did not exist and was created empty by this run, where the heading of H2O is passed over\n",
        "zelcor1.dat:1:1: error: end of file: zelcor1.dat does not exist (a run would create it empty), where the heading of H2O is passed over [F6501]\n",
        1},
+      // An editor's Unicode encodings: the cause is named, not a record missing above record 1.
+      {"a byte-order mark",
+       [](const RunDir& d) { d.write("dados.dat", "\xEF\xBB\xBF" + d.read("dados.dat")); },
+       "run-time error \nF6101: READ() - text unreadable as an integer: \"\\xEF\\xBB\\xBF20       numero de pontos de...\" in dados.dat, record 1, column 1, where the number of points is read; dados.dat is saved as UTF-8 with a byte-order mark (EF BB BF): save it as plain text (ANSI, or UTF-8 without a byte-order mark)\n",
+       "dados.dat:1:1: error: text unreadable as an integer: \"\\xEF\\xBB\\xBF20       numero de pontos de...\", where the number of points is read; dados.dat is saved as UTF-8 with a byte-order mark (EF BB BF): save it as plain text (ANSI, or UTF-8 without a byte-order mark) [F6101]\n",
+       1},
+      {"UTF-16 with its mark",
+       [](const RunDir& d) { d.write("dados.dat", std::string("\xFF\xFE" "2\0" "0\0" "\n\0", 8)); },
+       "run-time error \nF6101: READ() - text unreadable as an integer: \"\\xFF\\xFE2\\x000\\x00\" in dados.dat, record 1, column 1, where the number of points is read; dados.dat is saved as UTF-16 (FF FE): save it as plain text (ANSI, or UTF-8 without a byte-order mark)\n",
+       "dados.dat:1:1: error: text unreadable as an integer: \"\\xFF\\xFE2\\x000\\x00\", where the number of points is read; dados.dat is saved as UTF-16 (FF FE): save it as plain text (ANSI, or UTF-8 without a byte-order mark) [F6101]\n",
+       1},
+      {"UTF-16 without a mark",
+       [](const RunDir& d) { edit(d, "zelcor2.dat", 3, [](const std::string&) { return std::string("0\0.\0" "5\0", 6); }); },
+       "run-time error \nF6103: READ() - text unreadable as a real: \"0\\x00.\\x005\\x00\" in zelcor2.dat, record 3, column 1, where the first coefficient of viscosity set 1 of H2O is read; zelcor2.dat is saved as UTF-16 (a zero byte beside each character): save it as plain text (ANSI, or UTF-8 without a byte-order mark)\n",
+       "zelcor2.dat:3:1: error: text unreadable as a real: \"0\\x00.\\x005\\x00\", where the first coefficient of viscosity set 1 of H2O is read; zelcor2.dat is saved as UTF-16 (a zero byte beside each character): save it as plain text (ANSI, or UTF-8 without a byte-order mark) [F6103]\n",
+       1},
       {"a decimal comma",
        [](const RunDir& d) { edit(d, "dados.dat", 2, replace("300.0", "300,5")); },
        "dados.dat:2:1: warning: a comma and digits right after the value: \"300,5\" is read as 300 (a decimal point is written \"300.5\")\n",
@@ -233,7 +249,9 @@ TEST(Check, NewcomersMistakesSayWhere) {
   expect_mistakes(mistakes);
 }
 
-// The calculation's faults name the point, its temperature, the property and the species.
+// The calculation's faults name the point, its temperature, the property and the species, and
+// are placed at the coefficient record whose value made them: in the run's report and in the
+// check alike.
 TEST(Check, CalculationFaultsSayWhere) {
   // clang-format off
   const std::vector<Mistake> mistakes = {
@@ -245,14 +263,63 @@ TEST(Check, CalculationFaultsSayWhere) {
        "dados.dat:2:1: warning: the grid reaches 0 K, outside 273 to 600 K where the fits of liquid water hold\n"
        "dados.dat:2:1: error: log: SING error at point 1, T = 0 K, entropy of H2O [M6202]\n",
        1},
+      // The coefficient of the term that overflowed: D of viscosity set 2 (the set of 300 K),
+      // not the A in the same record.
       {"a transport exponent that overflows",
        [](const RunDir& d) {
          edit(d, "zelcor2.dat", 4, replace("0.30836508E+01", "0.8E+03"));
        },
-       "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O\n",
+       "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O, by the fourth coefficient of viscosity set 2 of H2O (zelcor2.dat, record 4, column 47)\n",
        "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
-       "dados.dat:2:1: error: exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O [M6203]\n"
-       "zelcor2.dat:3:1: warning: the viscosity fits of H2O jump at 1000 K: their exponents are 5.92999 by set 1 and 802.846 by set 2 (a lost sign or a wrong digit?)\n",
+       "zelcor2.dat:3:1: warning: the viscosity fits of H2O jump at 1000 K: their exponents are 5.92999 by set 1 and 802.846 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor2.dat:4:47: error: exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O, by the fourth coefficient of viscosity set 2 of H2O [M6203]\n",
+       1},
+      {"a conductivity exponent that overflows from 1000 K up",
+       [](const RunDir& d) { edit(d, "zelcor2.dat", 5, replace("0.58011317E+01", "0.71E+03")); },
+       "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 6, T = 1010.5263157894738 K, thermal conductivity of H2O, by the fourth coefficient of conductivity set 1 of H2O (zelcor2.dat, record 5, column 47)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
+       "zelcor2.dat:5:1: warning: the conductivity fits of H2O jump at 1000 K: their exponents are 711.079 by set 1 and 6.87977 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor2.dat:5:47: error: exp: OVERFLOW error at point 6, T = 1010.5263157894738 K, thermal conductivity of H2O, by the fourth coefficient of conductivity set 1 of H2O [M6203]\n",
+       1},
+      {"a caloric term that overflows",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 9, replace("E-15", "E+300")); },
+       "run-time error \nM6104: MATH\n- floating-point error: overflow at point 6, T = 1010.5263157894738 K, specific heat of H2O, by the fifth coefficient of set 1 of H2O (zelcor1.dat, record 9, column 1)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
+       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R -inf by set 1 and 4.96662 by set 2, h/(R T) -inf by set 1 and -25.9574 by set 2, s/R -inf by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor1.dat:9:1: error: floating-point error: overflow at point 6, T = 1010.5263157894738 K, specific heat of H2O, by the fifth coefficient of set 1 of H2O [M6104]\n",
+       1},
+      {"an enthalpy constant that overflows per kilogram",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 18, replace("E+04", "E+306")); },
+       "run-time error \nM6104: MATH\n- floating-point error: overflow at point 1, T = 300 K, enthalpy of H2O, by the sixth coefficient of set 2 of H2O (zelcor1.dat, record 18, column 1)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
+       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: h/(R T) -25.9574 by set 1 and -3.02937e+303 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor1.dat:18:1: error: floating-point error: overflow at point 1, T = 300 K, enthalpy of H2O, by the sixth coefficient of set 2 of H2O [M6104]\n"
+       "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -29084.8 K, differs by 3.02937e+306 K from the fit's own h(298.15 K)/R of -3.02937e+306 K\n",
+       1},
+      // No term stands out: a cp of exactly the gas constant is the set's, placed at its first
+      // record.
+      {"a cp equal to the gas constant",
+       [](const RunDir& d) {
+         edit(d, "zelcor1.dat", 35, [](const std::string&) { return "1.0"; });
+         for (const std::size_t record : {36, 37, 38, 39})
+           edit(d, "zelcor1.dat", record, [](const std::string&) { return "0.0"; });
+       },
+       "run-time error \nM6103: MATH\n- floating-point error: divide by zero at point 1, T = 300 K, ratio of specific heats of O2, by the first coefficient of set 2 of O2 (zelcor1.dat, record 35, column 1)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
+       "zelcor1.dat:27:1: warning: the caloric fits of O2 jump at 1000 K: cp/R 4.19546 by set 1 and 1 by set 2, h/(R T) 2.731 by set 1 and -0.0639436 by set 2, s/R 29.2967 by set 1 and 10.5654 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor1.dat:35:1: error: floating-point error: divide by zero at point 1, T = 300 K, ratio of specific heats of O2, by the first coefficient of set 2 of O2 [M6103]\n"
+       "zelcor1.dat:43:1: warning: the enthalpy of formation of O2, 2.33682e-06 K, differs by 765.794 K from the fit's own h(298.15 K)/R of -765.794 K\n",
+       1},
+      // A temperature out of the range of the powers is the grid's fault, not a coefficient's.
+      {"a power of the temperature that overflows",
+       [](const RunDir& d) {
+         edit(d, "dados.dat", 2, replace("300.0", "1.0e62"));
+         edit(d, "dados.dat", 3, replace("3000.0", "1.0e62"));
+       },
+       "run-time error \nM6203: MATH\n- pow: OVERFLOW error at point 1, T = 1e+62 K, enthalpy of H2O\n",
+       "dados.dat:2:1: warning: the grid reaches 1e+62 K, above the data of transport fits as the labels of zelcor2.dat state them: H2O, O2, H2, H, O and OH to 5000 K\n"
+       "dados.dat:2:1: warning: the grid reaches 1e+62 K, outside 200 to 6000 K where the fits of cp, h, s, g and gama hold\n"
+       "dados.dat:2:1: error: pow: OVERFLOW error at point 1, T = 1e+62 K, enthalpy of H2O [M6203]\n",
        1},
   };
   // clang-format on
@@ -270,10 +337,9 @@ TEST(Check, ARunTellsTheChecksWarningsBeforeTheEditorAndThePlots) {
   edit(dir, "zelcor1.dat", 9, replace("E-15", "E+15"));
   edit(dir, "zelcor1.dat", 21, replace("-29084.81675019878", "-2.41826e8"));
   dir.write("dados.dat", "20\n3000.0\n300,5\n");
-#ifdef _WIN32
-  dir.set_stand_in("notepad", {"1>&2 echo notepad %1"});
-  dir.set_stand_in("wgnuplot", {"1>&2 echo wgnuplot %1"});
-#else
+  // Wine's cmd.exe cannot send a line to standard error: there the order is left to the POSIX
+  // build (the same code puts the lines before the commands).
+#ifndef _WIN32
   dir.set_stand_in("notepad", {"echo \"notepad $1\" >&2"});
   dir.set_stand_in("wgnuplot", {"echo \"wgnuplot $1\" >&2"});
 #endif
@@ -296,12 +362,15 @@ TEST(Check, ARunTellsTheChecksWarningsBeforeTheEditorAndThePlots) {
 
   const RunResult run = dir.run();
   EXPECT_EQ(run.exit_code, 0);
+  const std::string told =
+      stream_lines(first_ten) + "zelcor: 2 more warnings; 'zelcor --check' lists them all\n";
+#ifdef _WIN32
+  EXPECT_EQ(stream_lines(run.err), told);
+#else
   std::string plots;
   for (int n = 2; n <= 8; ++n) plots += "wgnuplot saida" + std::to_string(n) + ".gnu\n";
-  EXPECT_EQ(stream_lines(run.err), "notepad dados.dat\n" + stream_lines(first_ten) +
-                                       "zelcor: 2 more warnings; 'zelcor --check' lists them all\n"
-                                       "notepad saida1.dat\n" +
-                                       plots);
+  EXPECT_EQ(run.err, "notepad dados.dat\n" + told + "notepad saida1.dat\n" + plots);
+#endif
 }
 
 // But one: the transport fits of H2O begin at 373.2 K (and set 1 at 1073.2 K, taken from 1000 K
