@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPoints = 1000000;
-constexpr const char* kStoichiometric =
-    "1.01325\r\n1\r\n0\r\n1\r\n2\r\n0\r\n0\r\n0\r\n298.15\r\n";
+constexpr const char* kStoichiometric = "1.01325\r\n1\r\n0\r\n1\r\n2\r\n0\r\n0\r\n0\r\n298.15\r\n";
 
 struct MixtureFolder : bench::BenchFolder {
   MixtureFolder() : BenchFolder("zelcor_mixture_bench_", "mistura.dat", kStoichiometric) {

@@ -76,7 +76,7 @@ int show_version(std::string_view, std::ostream& out, std::ostream&);
 constexpr Option kOptions[] = {
     {"--batch", "", false, "", "a run without editor and plots: the same reports", nullptr,
      &RunFlags::batch},
-    {"--csv", "", false, "", "the tables also as CSV files, saida1.csv ... saida8.csv", nullptr,
+    {"--csv", "", false, "", "with --mixture, its table also as CSV: saida-mistura.csv", nullptr,
      &RunFlags::csv},
     {"--mixture", "", false, "",
      "the gas mixture of mistura.dat over the grid, not the tables: saida-mistura.dat", nullptr,

@@ -141,12 +141,12 @@ PerGas mu_rt(const Gases& gs) {
 /// gas holding the elements in the ratio of the mixture (water in a stoichiometric one) is
 /// exactly zero and the traces alone decide, as they do physically.
 struct Problem {
-  PerGas g{};          // mu°/RT
-  PerGas c{};          // the factors of the element balance
+  PerGas g{};                       // mu°/RT
+  PerGas c{};                       // the factors of the element balance
   std::array<bool, kGases> live{};  // the gases whose elements are all present
   double p = 0.0;
   double ln_p = 0.0;
-  int elements = 2;    // 1: only H (or only O) present, a single potential
+  int elements = 2;  // 1: only H (or only O) present, a single potential
   bool only_h = false;
 
   Problem(const Gases& gs, Elements b, double pressure) : g(mu_rt(gs)), p(pressure) {
@@ -181,9 +181,12 @@ bool inner_potential(const Problem& pr, bool outer_is_o, double v, double& other
   for (size_t j = 0; j < kGases; ++j) {
     if (!pr.live[j]) continue;
     const double term = std::exp(own[j] * v - pr.g[j]);
-    if (inner[j] == 0.0) c0 = c0 + term;
-    else if (inner[j] == 1.0) c1 = c1 + term;
-    else c2 = c2 + term;
+    if (inner[j] == 0.0)
+      c0 = c0 + term;
+    else if (inner[j] == 1.0)
+      c1 = c1 + term;
+    else
+      c2 = c2 + term;
   }
   const double rest = pr.p - c0;
   if (!(rest > 0.0) || !std::isfinite(c0)) return false;
@@ -227,8 +230,10 @@ bool cold_start(const Problem& pr, std::array<double, 2>& pi) {
   if (steps >= 100) return false;
   for (int n = 0; n < 200 && hi - lo > 1.0e-6; ++n) {
     const double mid = 0.5 * (lo + hi);
-    if (phi(mid, at) > 0) lo = mid;
-    else hi = mid;
+    if (phi(mid, at) > 0)
+      lo = mid;
+    else
+      hi = mid;
   }
   return phi(lo, pi) >= 0;
 }
@@ -462,8 +467,8 @@ State Equilibrium::at_energy(double target, double p, double t_guess, const char
   const auto outside = [&]() {
     iterations_ = total;
     throw codes::error(codes::kOutsideFits, std::string(": none has at equilibrium the ") + what +
-                                                " " + text(target) + " " + unit + " at p = " +
-                                                text(p) + " bar");
+                                                " " + text(target) + " " + unit +
+                                                " at p = " + text(p) + " bar");
   };
   for (int n = 0; n < 100; ++n) {
     State st = tp(t, p);
@@ -493,9 +498,12 @@ State Equilibrium::at_energy(double target, double p, double t_guess, const char
       return at;
     }
     if (!(next > lo && next < hi)) {
-      if (lo_known && hi_known) next = 0.5 * (lo + hi);
-      else if (f < 0.0) next = hi;  // the root lies above: try the top of the range
-      else next = lo;
+      if (lo_known && hi_known)
+        next = 0.5 * (lo + hi);
+      else if (f < 0.0)
+        next = hi;  // the root lies above: try the top of the range
+      else
+        next = lo;
       if (next == t) outside();  // the energy at the end of the range is still short of it
     }
     t = next;

@@ -45,15 +45,15 @@ Elements elements_of(const PerGas& amounts);
 
 /// One state of the mixture and its properties, per kilogram of gas.
 struct State {
-  double t = 0.0;           ///< temperature [K]
-  double p = 0.0;           ///< pressure [bar]
-  PerGas x{};               ///< mole fractions [-]
-  double molar_mass = 0.0;  ///< [kg/kmol]
-  double h = 0.0;           ///< enthalpy [J/kg]
-  double s = 0.0;           ///< entropy [J/(kg.K)]
-  double g = 0.0;           ///< Gibbs function h - T s [J/kg]
-  double cp_frozen = 0.0;   ///< [J/(kg.K)]
-  double cp_eq = 0.0;       ///< with the shift of the equilibrium; the frozen value when frozen
+  double t = 0.0;             ///< temperature [K]
+  double p = 0.0;             ///< pressure [bar]
+  PerGas x{};                 ///< mole fractions [-]
+  double molar_mass = 0.0;    ///< [kg/kmol]
+  double h = 0.0;             ///< enthalpy [J/kg]
+  double s = 0.0;             ///< entropy [J/(kg.K)]
+  double g = 0.0;             ///< Gibbs function h - T s [J/kg]
+  double cp_frozen = 0.0;     ///< [J/(kg.K)]
+  double cp_eq = 0.0;         ///< with the shift of the equilibrium; the frozen value when frozen
   double gamma_frozen = 0.0;  ///< cp/cv of the frozen gas [-]
   double gamma_s = 0.0;       ///< (d ln p / d ln rho)s at equilibrium; frozen: gamma_frozen
   double sound_frozen = 0.0;  ///< [m/s]
@@ -81,8 +81,9 @@ class Equilibrium {
   /// At t [K] and p [bar]. Throws RunError M6302 for t outside kTMin..kTMax, M6301 when the
   /// solve does not converge (the message names t and p).
   State tp(double t, double p);
-  /// At the enthalpy h [J/kg] and p [bar], the state's h that value; t_guess starts the search. Throws RunError M6302 when
-  /// no temperature in kTMin..kTMax has that enthalpy, M6301 when it does not converge.
+  /// At the enthalpy h [J/kg] and p [bar], the state's h that value; t_guess starts the search.
+  /// Throws RunError M6302 when no temperature in kTMin..kTMax has that enthalpy, M6301 when it
+  /// does not converge.
   State hp(double h, double p, double t_guess = 3000.0);
   /// At the entropy s [J/(kg.K)] and p [bar], the state's s that value; the same throws as hp.
   State sp(double s, double p, double t_guess = 3000.0);

@@ -92,11 +92,16 @@ std::string csv_number(double v) {
 }
 
 void line_values(const State& st, double out[22]) {
-  const double v[22] = {st.t,         st.x[0],          st.x[1],       st.x[2],
-                        st.x[3],      st.x[4],          st.x[5],       st.molar_mass,
-                        st.h,         st.s,             st.g,          st.cp_frozen,
-                        st.cp_eq,     st.gamma_frozen,  st.gamma_s,    st.sound_frozen,
-                        st.sound_eq,  st.dlnv_dlnt,     st.dlnv_dlnp,  st.mi,
+  const double v[22] = {st.t,         st.x[0],
+                        st.x[1],      st.x[2],
+                        st.x[3],      st.x[4],
+                        st.x[5],      st.molar_mass,
+                        st.h,         st.s,
+                        st.g,         st.cp_frozen,
+                        st.cp_eq,     st.gamma_frozen,
+                        st.gamma_s,   st.sound_frozen,
+                        st.sound_eq,  st.dlnv_dlnt,
+                        st.dlnv_dlnp, st.mi,
                         st.k,         st.prandtl};
   std::copy(v, v + 22, out);
 }
@@ -113,8 +118,8 @@ std::vector<io::Warning> mistura(bool csv) {
   io::RecordWriter report(kReportFile);
   report.write(io::Format(m.mode == 1 ? kEquilibrio.view() : kCongelada.view()), {m.p});
   const io::Format row6("(6(1P,E13.5))");
-  report.write(row6, {m.amounts[0], m.amounts[1], m.amounts[2], m.amounts[3], m.amounts[4],
-                      m.amounts[5]});
+  report.write(
+      row6, {m.amounts[0], m.amounts[1], m.amounts[2], m.amounts[3], m.amounts[4], m.amounts[5]});
   report.write(io::Format(kElementos.view()), {b.h, b.o});
   const io::Format columns(kColunas.view());
   report.write(columns, {});

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "io/reader.h"
-
 #include "mixture/equilibrium.h"
 #include "mixture/mistura.h"
 

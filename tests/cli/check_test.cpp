@@ -323,8 +323,8 @@ TEST(Check, TheMixturesInputIsChecked) {
   edit(dir, "mistura.dat", 6, [](const std::string&) { return "-1 H"; });
   const RunResult r = dir.run_with({}, {}, "--check");
   EXPECT_EQ(r.out,
-            "mistura.dat:6:1: error: a value the mixture cannot take: the amount of H, -1, is "
-            "negative [F6505]\n");
+            "mistura.dat:6:1: error: a value outside its range: the amount of H, -1, is "
+            "negative [F6810]\n");
   EXPECT_EQ(r.exit_code, 1);
 }
 

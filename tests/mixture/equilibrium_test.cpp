@@ -165,8 +165,10 @@ TEST_F(Mixture, DerivativesAgreeWithDifferencesOfTheStates) {
     double t, p;
     Elements b;
   };
-  const Case cases[] = {{3000.0, kAtm, {4.0, 2.0}}, {2500.0, 100.0, {1.0, 2.0}},
-                        {3500.0, 1e-3, {6.0, 1.0}}, {4500.0, 1.0, {1.0, 0.0}}};
+  const Case cases[] = {{3000.0, kAtm, {4.0, 2.0}},
+                        {2500.0, 100.0, {1.0, 2.0}},
+                        {3500.0, 1e-3, {6.0, 1.0}},
+                        {4500.0, 1.0, {1.0, 0.0}}};
   const double e = 1e-5;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.t << " K, " << c.p << " bar");
