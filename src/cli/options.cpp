@@ -11,6 +11,7 @@
 #include "cli/check.h"
 #include "cli/import_export.h"
 #include "cli/init.h"
+#include "csv/csv.h"
 #include "io/reader.h"
 #include "mixture/table.h"
 #include "sys/host.h"
@@ -49,8 +50,14 @@ void tell() {
   warn_of_run(std::cerr);
 }
 
+// The CSV files beside the complete reports, from the same tables; then what tell() says.
+void write_csv_and_tell() {
+  csv::write_files();
+  tell();
+}
+
 void run() {
-  after_reports = tell;
+  after_reports = run_flags.csv ? write_csv_and_tell : tell;
   if (run_flags.mixture) {
     // A computation beside the run: its own inputs and report, and nothing to edit or show.
     // Its inputs' likely mistakes are the reader's alone: it makes no tables to look at.
@@ -76,7 +83,7 @@ int show_version(std::string_view, std::ostream& out, std::ostream&);
 constexpr Option kOptions[] = {
     {"--batch", "", false, "", "a run without editor and plots: the same reports", nullptr,
      &RunFlags::batch},
-    {"--csv", "", false, "", "with --mixture, its table also as CSV: saida-mistura.csv", nullptr,
+    {"--csv", "", false, "", "the tables also as CSV files, saida1.csv ... saida8.csv", nullptr,
      &RunFlags::csv},
     {"--mixture", "", false, "",
      "the gas mixture of mistura.dat over the grid, not the tables: saida-mistura.dat", nullptr,

@@ -36,9 +36,6 @@ class Table {
   Equilibrium eq_;
 };
 
-/// The text of a number in the CSV file: the shortest that reads back to the double.
-std::string csv_number(double v);
-
 /// The --mixture work on the run thread: dados(), coef(), read_mistura(), then the report (and
 /// the CSV file when `csv`). Gives the warnings of reading the three inputs, in the order of the
 /// files. Throws RunError at the first fault.

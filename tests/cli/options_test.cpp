@@ -27,6 +27,7 @@ TEST(Options, HelpAndVersionGoToStandardOutputUnderEitherName) {
         << help.out;
     EXPECT_NE(help.out.find("\n  -V, --version "), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("\n  --batch "), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("\n  --csv "), std::string::npos) << help.out;
     // The Windows zip holds no manual page: its help names what the zip holds.
 #ifdef _WIN32
     EXPECT_NE(help.out.find("README.txt"), std::string::npos) << help.out;
@@ -65,6 +66,9 @@ TEST(Options, UsageErrorsEndWithStatusTwo) {
       {{"-V", "--batch"}, "zelcor: option '--batch' is for a run, not for '--version'"},
       {{"--import-thermo", "x.thermo", "--batch"},
        "zelcor: option '--batch' is for a run, not for '--import-thermo'"},
+      {{"--csv", "saida2.csv"}, "zelcor: unexpected argument 'saida2.csv'"},
+      {{"--export-thermo", "--csv"},
+       "zelcor: option '--csv' is for a run, not for '--export-thermo'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);
