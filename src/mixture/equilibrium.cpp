@@ -44,36 +44,25 @@ void check_range(double t, std::string_view what) {
   throw codes::error(codes::kOutsideFits, ": " + std::string(what) + " " + text(t) + " K");
 }
 
-/// The mass factors of Wilke's interaction factors, (Mj/Mi)^(1/4) and [8 (1 + Mi/Mj)]^(1/2),
-/// formed once for the masses in varia and again only when they change: the same operations on
-/// the same masses, so the same bits as forming them at each point.
-struct MassFactors {
-  PerGas mass{};
-  double root4[kGases][kGases] = {};
-  double denominator[kGases][kGases] = {};
-  bool made = false;
-};
-const MassFactors& mass_factors() {
-  thread_local MassFactors f;
-  bool same = f.made;
-  for (size_t j = 0; j < kGases; ++j) same = same && f.mass[j] == massa(static_cast<int>(j) + 1);
-  if (same) return f;
-  for (size_t j = 0; j < kGases; ++j) f.mass[j] = massa(static_cast<int>(j) + 1);
+/// The mass factors of Wilke's interaction factors of the masses in varia: (Mj/Mi)^(1/4) at
+/// [i][j] and [8 (1 + Mi/Mj)]^(1/2) at [6 + i][j]. Formed once for many states: the same
+/// operations on the same masses, so the same bits as forming them at each point.
+void wilke_factors(WilkeFactors& f) {
   for (size_t i = 0; i < kGases; ++i) {
+    const double mass_i = massa(static_cast<int>(i) + 1);
     for (size_t j = 0; j < kGases; ++j) {
-      f.root4[i][j] = std::sqrt(std::sqrt(f.mass[j] / f.mass[i]));
-      f.denominator[i][j] = std::sqrt(8.0 * (1.0 + f.mass[i] / f.mass[j]));
+      const double mass_j = massa(static_cast<int>(j) + 1);
+      f[i][j] = std::sqrt(std::sqrt(mass_j / mass_i));
+      f[kGases + i][j] = std::sqrt(8.0 * (1.0 + mass_i / mass_j));
     }
   }
-  f.made = true;
-  return f;
 }
 
 /// The frozen properties of mole fractions x at the gases' temperature and p [bar]: every sum in
 /// the order of the gases, each species with x = 0 left out (x ln x is 0 there). For a single
 /// gas each per-kilogram value has the bits of the run's table: the sum is then 1 times the
 /// bracket, times ru, divided by the same mass.
-State properties(const PerGas& x, const Gases& gs, double p) {
+State properties(const PerGas& x, const Gases& gs, double p, const WilkeFactors& wf) {
   State st;
   st.t = gs.t;
   st.p = p;
@@ -100,15 +89,14 @@ State properties(const PerGas& x, const Gases& gs, double p) {
   st.sound_frozen = std::sqrt(st.gamma_frozen * r * t);
   // Wilke's rule, and the same interaction factors for the frozen conductivity (Mason and
   // Saxena). The roots are square roots, correctly rounded on every platform.
-  const MassFactors& mf = mass_factors();
   double mi = 0.0, k = 0.0;
   for (size_t i = 0; i < kGases; ++i) {
     if (x[i] == 0.0) continue;
     double den = 0.0;
     for (size_t j = 0; j < kGases; ++j) {
       if (x[j] == 0.0) continue;
-      const double a = 1.0 + std::sqrt(gs.mi[i] / gs.mi[j]) * mf.root4[i][j];
-      const double phi = a * a / mf.denominator[i][j];
+      const double a = 1.0 + std::sqrt(gs.mi[i] / gs.mi[j]) * wf[i][j];
+      const double phi = a * a / wf[kGases + i][j];
       den = den + x[j] * phi;
     }
     mi = mi + x[i] * gs.mi[i] / den;
@@ -346,12 +334,15 @@ State frozen(const PerGas& amounts, double t, double p) {
 }
 
 Equilibrium::Equilibrium(Elements b) : b_(b) {
+  wilke_factors(wilke_);
   assert(b.h >= 0.0 && b.o >= 0.0 && (b.h > 0.0 || b.o > 0.0) && "element amounts");
 }
 
 State frozen_fractions(const PerGas& x, double t, double p) {
   check_range(t, "a temperature of");
-  State st = properties(x, gases_at(t), p);
+  WilkeFactors wf;
+  wilke_factors(wf);
+  State st = properties(x, gases_at(t), p, wf);
   frozen_derivatives(st);
   return st;
 }
@@ -384,7 +375,7 @@ State Equilibrium::tp(double t, double p) {
   for (size_t j = 0; j < kGases; ++j) sum = sum + q[j];
   PerGas x{};
   for (size_t j = 0; j < kGases; ++j) x[j] = q[j] / sum;
-  State st = properties(x, gs, p);
+  State st = properties(x, gs, p, wilke_);
 
   // The derivatives: the equilibrium conditions differentiated. With J the Jacobian of
   // (sum p_j - p, sum c_j p_j) in the potentials, J dpi/dlnT = -(sum p_j h_j, sum c_j p_j h_j)

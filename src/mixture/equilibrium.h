@@ -34,6 +34,9 @@ struct Gases {
 /// The gases at temperature t from the coefficients in varia (set 1 from 1000 K up).
 Gases gases_at(double t);
 
+/// The mass factors of Wilke's rule for the six gases, [i][j] and [6 + i][j].
+using WilkeFactors = std::array<std::array<double, kGases>, 2 * kGases>;
+
 /// Amounts of the elements [kmol of atoms, any scale].
 struct Elements {
   double h = 0.0;
@@ -77,6 +80,7 @@ State frozen_fractions(const PerGas& x, double t, double p);
 class Equilibrium {
  public:
   /// b_H and b_O not negative, not both zero (an absent element: its species are exactly zero).
+  /// The masses are those in varia now: coef() has read them.
   explicit Equilibrium(Elements b);
   /// At t [K] and p [bar]. Throws RunError M6302 for t outside kTMin..kTMax, M6301 when the
   /// solve does not converge (the message names t and p).
@@ -97,6 +101,7 @@ class Equilibrium {
   // and where it was, to start the next solve from.
   std::array<double, 2> pi_{}, dpi_t_{}, dpi_p_{};
   double last_ln_t_ = 0.0, last_ln_p_ = 0.0;
+  WilkeFactors wilke_{};  // of the masses in varia when the object was made
   bool warm_ = false;
   int iterations_ = 0;
   template <class Energy>
