@@ -322,7 +322,7 @@ TEST(Check, TheMixturesInputIsChecked) {
   EXPECT_EQ(dir.run_with({}, {}, "--check").out, "");
   edit(dir, "mistura.dat", 6, [](const std::string&) { return "-1 H"; });
   const RunResult r = dir.run_with({}, {}, "--check");
-  EXPECT_EQ(r.out,
+  EXPECT_EQ(stream_lines(r.out),
             "mistura.dat:6:1: error: a value outside its range: the amount of H, -1, is "
             "negative [F6810]\n");
   EXPECT_EQ(r.exit_code, 1);
