@@ -3,7 +3,8 @@
 # installed as files by cmake/install.cmake). Each source is made again whenever one of its files
 # changes.
 set(ZELCOR_EXAMPLE_FILES dados.dat zelcor1.dat zelcor2.dat saida2.gnu saida3.gnu saida4.gnu
-                         saida5.gnu saida6.gnu saida7.gnu saida8.gnu)
+                         saida5.gnu saida6.gnu saida7.gnu saida8.gnu mistura.dat
+                         saida-mistura-x.gnu saida-mistura-gama.gnu)
 set(ZELCOR_STANDARD_FILES zelcor.thermo zelcor.tran)
 foreach(kind example standard)
   string(TOUPPER ${kind} upper)

@@ -58,6 +58,14 @@ std::function<std::string(const std::string&)> replace(std::string from, std::st
   };
 }
 
+// What --check says of the example inputs: their transport fits of H2O begin at 373.2 K (and set
+// 1 at 1073.2 K, taken from 1000 K up), those of H, O and OH at 1000 K, below which the example's
+// grid takes them as well.
+const std::string kExampleNote =
+    "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the "
+    "labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from "
+    "1000 K\n";
+
 struct Mistake {
   const char* what;
   std::function<void(const RunDir&)> make;
@@ -373,18 +381,29 @@ TEST(Check, ARunTellsTheChecksWarningsBeforeTheEditorAndThePlots) {
 #endif
 }
 
-// But one: the transport fits of H2O begin at 373.2 K (and set 1 at 1073.2 K, taken from 1000 K
-// up), and those of H, O and OH at 1000 K, below which the example's grid takes them as well.
+// But one, kExampleNote.
 TEST(Check, ExampleInputsGiveNoFindingButTheTransportFitsBelowTheirData) {
   RunDir dir;
   copy_examples(dir);
   const RunResult r = dir.run_with({}, {}, "--check");
-  EXPECT_EQ(r.out,
-            "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as "
-            "the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O "
-            "and OH from 1000 K\n");
+  EXPECT_EQ(r.out, kExampleNote);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
+}
+
+// The input of --mixture is read when it is there, as --mixture reads it: the example gives
+// nothing, a value it cannot take is an error at its place, after the run's own findings.
+TEST(Check, TheMixturesInputIsChecked) {
+  RunDir dir;
+  copy_examples(dir);
+  dir.copy_in(kExamples / "mistura.dat");
+  EXPECT_EQ(dir.run_with({}, {}, "--check").out, kExampleNote);
+  edit(dir, "mistura.dat", 6, [](const std::string&) { return "-1 H"; });
+  const RunResult r = dir.run_with({}, {}, "--check");
+  EXPECT_EQ(stream_lines(r.out), kExampleNote +
+                                     "mistura.dat:6:1: error: a value outside its range: the "
+                                     "amount of H, -1, is negative [F6810]\n");
+  EXPECT_EQ(r.exit_code, 1);
 }
 
 TEST(Check, OptionsRunNothingAndChangeNothing) {
