@@ -3,8 +3,6 @@
 // processor next to writing the same number of bytes into the same folder.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kPoints = 1000000;
-constexpr const char* kStoichiometric =
-    "1.01325\r\n1\r\n0\r\n1\r\n2\r\n0\r\n0\r\n0\r\n298.15\r\n";
+constexpr const char* kStoichiometric = "1.01325\r\n1\r\n0\r\n1\r\n2\r\n0\r\n0\r\n0\r\n298.15\r\n";
 
 struct MixtureFolder : bench::BenchFolder {
   MixtureFolder() : BenchFolder("zelcor_mixture_bench_", "mistura.dat", kStoichiometric) {
@@ -77,20 +74,9 @@ void BM_MixtureTable(benchmark::State& state) {
 void BM_MixtureWriteSameBytes(benchmark::State& state) {
   MixtureFolder folder;
   mixture::mistura(false);
-  const std::uintmax_t size = fs::file_size(mixture::kReportFile);
-  const std::vector<char> chunk(1 << 20, 'x');
-  for (auto _ : state) {
-    const int fd = ::open("copy.dat", O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    std::uintmax_t left = size;
-    while (left > 0) {
-      const std::size_t len = left < chunk.size() ? left : chunk.size();
-      const ssize_t put = ::write(fd, chunk.data(), len);
-      if (put <= 0) break;
-      left -= static_cast<std::uintmax_t>(put);
-    }
-    ::close(fd);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(size * state.iterations()));
+  const std::vector<std::uintmax_t> sizes = {fs::file_size(mixture::kReportFile)};
+  for (auto _ : state) bench::write_same_bytes(sizes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(sizes[0] * state.iterations()));
 }
 
 }  // namespace

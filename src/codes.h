@@ -33,7 +33,6 @@ inline constexpr Code kSecondRepetition{'F', 6503, Op::read,
                                         "a second repetition count for one value"};
 inline constexpr Code kQuotedForNumber{'F', 6504, Op::read,
                                        "a quoted text or a pair given to a number"};
-inline constexpr Code kMixtureValue{'F', 6505, Op::read, "a value the mixture cannot take"};
 inline constexpr Code kOutOfRange{'F', 6810, Op::read, "a value outside its range"};
 // Opening and closing the inputs.
 inline constexpr Code kInputOpenFailed{'F', 6416, Op::open, "the file cannot be opened"};
@@ -67,8 +66,8 @@ inline constexpr Code kStationNoConvergence{'M', 6311, Op::math, "no convergence
 inline constexpr const Code* kAll[] = {
     &kIntegerOutOfRange, &kUnreadableInteger, &kRealOutOfRange,     &kUnreadableReal,
     &kSecondHash,        &kBadRadix,          &kCannotRead,         &kEndOfFile,
-    &kBadRepetition,     &kSecondRepetition,  &kQuotedForNumber,    &kMixtureValue,
-    &kOutOfRange,        &kInputOpenFailed,
+    &kBadRepetition,     &kSecondRepetition,  &kQuotedForNumber,    &kOutOfRange,
+    &kInputOpenFailed,
     &kInputCloseFailed,  &kDoubleForInteger,  &kIntegerForExponent, &kReportOpenFailed,
     &kWriteFailed,       &kReportCloseFailed, &kFormatFault,        &kNoMemory,
     &kInvalid,           &kDivideByZero,      &kOverflow,           &kDomain,

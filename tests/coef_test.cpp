@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "coef_layout.h"
+#include "io/reader.h"
+#include "polynomial.h"
 #include "run_error.h"
 #include "support/expect_run_error.h"
 #include "support/published_coefficients.h"
@@ -98,6 +102,39 @@ void expect_file_values(int species1 = 7, int gases = 6) {
   }
 }
 
+// Where coef says it read every value: the record of the fixture that holds it (from 1), and its
+// text there; on a four-value record the column of each value.
+void expect_file_places() {
+  const layout::Sources& at = coef_sources();
+  const auto expect = [](const io::ValueRead& v, const char* file, std::size_t record,
+                         std::int64_t column, double value) {
+    EXPECT_EQ(v.place.file, file);
+    EXPECT_EQ(v.place.record, static_cast<std::int64_t>(record));
+    EXPECT_EQ(v.place.column, column);
+    EXPECT_EQ(v.text, str(value));
+  };
+  for (int i = 1; i <= 7; ++i) {
+    SCOPED_TRACE("species " + std::to_string(i));
+    expect(at.massa(i), "zelcor1.dat", block1(i) + 3, 1, 2.0 * i);
+    expect(at.hform(i), "zelcor1.dat", block1(i) + 21, 1, -1000.0 * i);
+    for (int n = 1; n <= 7; ++n) {
+      expect(at.acoef(i, n, 1), "zelcor1.dat", block1(i) + 4 + std::size_t(n), 1, a_code(i, n, 1));
+      expect(at.acoef(i, n, 2), "zelcor1.dat", block1(i) + 12 + std::size_t(n), 1, a_code(i, n, 2));
+    }
+  }
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE("gas " + std::to_string(i));
+    for (int f = 1; f <= 2; ++f)
+      for (int n = 1; n <= 4; ++n) {
+        const std::int64_t column = 1 + 5 * (n - 1);  // "1011 1012,1013\t1014"
+        expect(at.micoef(i, n, f), "zelcor2.dat", block2(i) + 2 + std::size_t(f), column,
+               mi_code(i, n, f));
+        expect(at.kcoef(i, n, f), "zelcor2.dat", block2(i) + 4 + std::size_t(f), column,
+               k_code(i, n, f));
+      }
+  }
+}
+
 class Coef : public ::testing::Test {
  protected:
   void SetUp() override { reset_varia(); }
@@ -115,6 +152,7 @@ TEST_F(Coef, ValuesLandWhereTheLayoutsSay) {
     dir_.write("zelcor2.dat", two);
     coef();
     expect_file_values();
+    expect_file_places();
     EXPECT_EQ(hform(1), -4157255.0);  // -1000 K x 8314.51 / 2 kg/kmol
     EXPECT_EQ(dir_.read("zelcor1.dat"), one);
     EXPECT_EQ(dir_.read("zelcor2.dat"), two);
@@ -205,7 +243,14 @@ TEST_F(Coef, ExampleFilesGiveThePublishedValues) {
     SCOPED_TRACE(s);
     ASSERT_EQ(p.mass.count(s), 1u);
     EXPECT_EQ(massa(i), p.mass.at(s));
-    EXPECT_EQ(hform(i), p.hform.at(s) * 8314.51 / p.mass.at(s));
+    // The file holds the fit's own h(298.15 K)/R in full; the published table, to four
+    // decimals.
+    const std::vector<double>& low = p.fit.at("thermo " + s + " 2");
+    Caloric lower{};
+    std::copy(low.begin(), low.end(), lower.begin());
+    const double h298 = h_r(lower, 298.15);
+    EXPECT_EQ(hform(i), h298 * 8314.51 / p.mass.at(s));
+    EXPECT_NEAR(h298, p.hform.at(s), 0.5e-4);
     for (int f = 1; f <= 2; ++f) {
       const std::vector<double>& a = p.fit.at("thermo " + s + " " + std::to_string(f));
       ASSERT_EQ(a.size(), 7u);
@@ -221,7 +266,16 @@ TEST_F(Coef, ExampleFilesGiveThePublishedValues) {
       }
     }
   }
-  // Product first, then the division: both other orders give another last bit here.
+  EXPECT_EQ(hform(1), -0x1.99a62d9a69096p+23);  // -29084.81675019878 K, product first
+}
+
+TEST_F(Coef, FormationEnthalpyIsTheProductThenTheDivision) {
+  const std::filesystem::path reports =
+      std::filesystem::path(ZELCOR_SOURCE_DIR) / "tests/data/reports";
+  for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
+    std::filesystem::copy_file(reports / name, dir_.path() / name);
+  coef();
+  // -29084.8168 K: both other orders give another last bit here.
   EXPECT_EQ(hform(1), -0x1.99a62da62daa4p+23);
 }
 

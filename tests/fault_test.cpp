@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -210,14 +211,22 @@ TEST(Fault, EveryMemoryLimitGivesReportsOrStorageFailure) {
   const auto outcome = [&](std::uint64_t limit, bool closed) {
     RunDir dir;
     const RunResult r = run_in_memory(dir, in, limit, closed);
+    // Just above the loader's limit, the C++ runtime may have mapped the program but found no
+    // room for the memory it keeps for exceptions: main's first allocation cannot even throw.
+    // Not yet the program's to handle either; where that window lies moves with its size.
+    if (r.signal == SIGABRT && r.err == "terminate called without an active exception\n" &&
+        limit <= (8u << 20))
+      return std::string("tables");
     EXPECT_EQ(r.signal, 0) << limit;
     in.expect_unchanged(dir);
     EXPECT_EQ(files_with(dir, "run-time error"), std::vector<std::string>{});
     EXPECT_EQ(files_with(dir, "F6772"), std::vector<std::string>{});
     EXPECT_EQ(files_with(dir, "terminate"), std::vector<std::string>{});
     if (r.exit_code == 0) return std::string("reports");
-    // So low a limit that the loader cannot map the program: not yet the program's to handle.
-    if (r.exit_code == 127 && r.err.find("error while loading") != std::string::npos)
+    // So low a limit that the loader cannot map the program, or then has no room for its thread
+    // data: not yet the program's to handle.
+    if (r.exit_code == 127 && (r.err.find("error while loading") != std::string::npos ||
+                               r.err.find("cannot allocate TLS data") != std::string::npos))
       return std::string("tables");
     EXPECT_EQ(r.exit_code, 1) << limit << ": " << r.err;
     if (closed) return std::string(r.err.empty() ? "closed" : "text on a closed stream");
@@ -291,7 +300,7 @@ TEST(Fault, FaultAtTheFirstMolarValueLeavesItsReportEmpty) {
   // saida2.dat's first value.
   in.text["zelcor1.dat"] =
       with_record(with_record(example("zelcor1.dat"), "-3.029372670E+04", "2.0E+304"),
-                  "-29084.8168", "-2.0E+304");
+                  "-29084.81675019878", "-2.0E+304");
   in.put(dir);
   for (int n = 2; n <= 8; ++n) dir.write("saida" + std::to_string(n) + ".dat", "old\r\n");
   const RunResult r = dir.run();

@@ -11,6 +11,7 @@
 #include "cli/check.h"
 #include "cli/import_export.h"
 #include "cli/init.h"
+#include "csv/csv.h"
 #include "io/reader.h"
 #include "mixture/table.h"
 #include "rocket/foguete_run.h"
@@ -50,8 +51,14 @@ void tell() {
   warn_of_run(std::cerr);
 }
 
+// The CSV files beside the complete reports, from the same tables; then what tell() says.
+void write_csv_and_tell() {
+  csv::write_files();
+  tell();
+}
+
 void run() {
-  after_reports = tell;
+  after_reports = run_flags.csv ? write_csv_and_tell : tell;
   if (run_flags.mixture) {
     // A computation beside the run: its own inputs and report, and nothing to edit or show.
     // Its inputs' likely mistakes are the reader's alone: it makes no tables to look at.

@@ -44,36 +44,25 @@ void check_range(double t, std::string_view what) {
   throw codes::error(codes::kOutsideFits, ": " + std::string(what) + " " + text(t) + " K");
 }
 
-/// The mass factors of Wilke's interaction factors, (Mj/Mi)^(1/4) and [8 (1 + Mi/Mj)]^(1/2),
-/// formed once for the masses in varia and again only when they change: the same operations on
-/// the same masses, so the same bits as forming them at each point.
-struct MassFactors {
-  PerGas mass{};
-  double root4[kGases][kGases] = {};
-  double denominator[kGases][kGases] = {};
-  bool made = false;
-};
-const MassFactors& mass_factors() {
-  thread_local MassFactors f;
-  bool same = f.made;
-  for (size_t j = 0; j < kGases; ++j) same = same && f.mass[j] == massa(static_cast<int>(j) + 1);
-  if (same) return f;
-  for (size_t j = 0; j < kGases; ++j) f.mass[j] = massa(static_cast<int>(j) + 1);
+/// The mass factors of Wilke's interaction factors of the masses in varia: (Mj/Mi)^(1/4) at
+/// [i][j] and [8 (1 + Mi/Mj)]^(1/2) at [6 + i][j]. Formed once for many states: the same
+/// operations on the same masses, so the same bits as forming them at each point.
+void wilke_factors(WilkeFactors& f) {
   for (size_t i = 0; i < kGases; ++i) {
+    const double mass_i = massa(static_cast<int>(i) + 1);
     for (size_t j = 0; j < kGases; ++j) {
-      f.root4[i][j] = std::sqrt(std::sqrt(f.mass[j] / f.mass[i]));
-      f.denominator[i][j] = std::sqrt(8.0 * (1.0 + f.mass[i] / f.mass[j]));
+      const double mass_j = massa(static_cast<int>(j) + 1);
+      f[i][j] = std::sqrt(std::sqrt(mass_j / mass_i));
+      f[kGases + i][j] = std::sqrt(8.0 * (1.0 + mass_i / mass_j));
     }
   }
-  f.made = true;
-  return f;
 }
 
 /// The frozen properties of mole fractions x at the gases' temperature and p [bar]: every sum in
 /// the order of the gases, each species with x = 0 left out (x ln x is 0 there). For a single
 /// gas each per-kilogram value has the bits of the run's table: the sum is then 1 times the
 /// bracket, times ru, divided by the same mass.
-State properties(const PerGas& x, const Gases& gs, double p) {
+State properties(const PerGas& x, const Gases& gs, double p, const WilkeFactors& wf) {
   State st;
   st.t = gs.t;
   st.p = p;
@@ -100,15 +89,14 @@ State properties(const PerGas& x, const Gases& gs, double p) {
   st.sound_frozen = std::sqrt(st.gamma_frozen * r * t);
   // Wilke's rule, and the same interaction factors for the frozen conductivity (Mason and
   // Saxena). The roots are square roots, correctly rounded on every platform.
-  const MassFactors& mf = mass_factors();
   double mi = 0.0, k = 0.0;
   for (size_t i = 0; i < kGases; ++i) {
     if (x[i] == 0.0) continue;
     double den = 0.0;
     for (size_t j = 0; j < kGases; ++j) {
       if (x[j] == 0.0) continue;
-      const double a = 1.0 + std::sqrt(gs.mi[i] / gs.mi[j]) * mf.root4[i][j];
-      const double phi = a * a / mf.denominator[i][j];
+      const double a = 1.0 + std::sqrt(gs.mi[i] / gs.mi[j]) * wf[i][j];
+      const double phi = a * a / wf[kGases + i][j];
       den = den + x[j] * phi;
     }
     mi = mi + x[i] * gs.mi[i] / den;
@@ -141,12 +129,12 @@ PerGas mu_rt(const Gases& gs) {
 /// gas holding the elements in the ratio of the mixture (water in a stoichiometric one) is
 /// exactly zero and the traces alone decide, as they do physically.
 struct Problem {
-  PerGas g{};          // mu°/RT
-  PerGas c{};          // the factors of the element balance
+  PerGas g{};                       // mu°/RT
+  PerGas c{};                       // the factors of the element balance
   std::array<bool, kGases> live{};  // the gases whose elements are all present
   double p = 0.0;
   double ln_p = 0.0;
-  int elements = 2;    // 1: only H (or only O) present, a single potential
+  int elements = 2;  // 1: only H (or only O) present, a single potential
   bool only_h = false;
 
   Problem(const Gases& gs, Elements b, double pressure) : g(mu_rt(gs)), p(pressure) {
@@ -181,9 +169,12 @@ bool inner_potential(const Problem& pr, bool outer_is_o, double v, double& other
   for (size_t j = 0; j < kGases; ++j) {
     if (!pr.live[j]) continue;
     const double term = std::exp(own[j] * v - pr.g[j]);
-    if (inner[j] == 0.0) c0 = c0 + term;
-    else if (inner[j] == 1.0) c1 = c1 + term;
-    else c2 = c2 + term;
+    if (inner[j] == 0.0)
+      c0 = c0 + term;
+    else if (inner[j] == 1.0)
+      c1 = c1 + term;
+    else
+      c2 = c2 + term;
   }
   const double rest = pr.p - c0;
   if (!(rest > 0.0) || !std::isfinite(c0)) return false;
@@ -227,8 +218,10 @@ bool cold_start(const Problem& pr, std::array<double, 2>& pi) {
   if (steps >= 100) return false;
   for (int n = 0; n < 200 && hi - lo > 1.0e-6; ++n) {
     const double mid = 0.5 * (lo + hi);
-    if (phi(mid, at) > 0) lo = mid;
-    else hi = mid;
+    if (phi(mid, at) > 0)
+      lo = mid;
+    else
+      hi = mid;
   }
   return phi(lo, pi) >= 0;
 }
@@ -341,12 +334,15 @@ State frozen(const PerGas& amounts, double t, double p) {
 }
 
 Equilibrium::Equilibrium(Elements b) : b_(b) {
+  wilke_factors(wilke_);
   assert(b.h >= 0.0 && b.o >= 0.0 && (b.h > 0.0 || b.o > 0.0) && "element amounts");
 }
 
 State frozen_fractions(const PerGas& x, double t, double p) {
   check_range(t, "a temperature of");
-  State st = properties(x, gases_at(t), p);
+  WilkeFactors wf;
+  wilke_factors(wf);
+  State st = properties(x, gases_at(t), p, wf);
   frozen_derivatives(st);
   return st;
 }
@@ -379,7 +375,7 @@ State Equilibrium::tp(double t, double p) {
   for (size_t j = 0; j < kGases; ++j) sum = sum + q[j];
   PerGas x{};
   for (size_t j = 0; j < kGases; ++j) x[j] = q[j] / sum;
-  State st = properties(x, gs, p);
+  State st = properties(x, gs, p, wilke_);
 
   // The derivatives: the equilibrium conditions differentiated. With J the Jacobian of
   // (sum p_j - p, sum c_j p_j) in the potentials, J dpi/dlnT = -(sum p_j h_j, sum c_j p_j h_j)
@@ -462,8 +458,8 @@ State Equilibrium::at_energy(double target, double p, double t_guess, const char
   const auto outside = [&]() {
     iterations_ = total;
     throw codes::error(codes::kOutsideFits, std::string(": none has at equilibrium the ") + what +
-                                                " " + text(target) + " " + unit + " at p = " +
-                                                text(p) + " bar");
+                                                " " + text(target) + " " + unit +
+                                                " at p = " + text(p) + " bar");
   };
   for (int n = 0; n < 100; ++n) {
     State st = tp(t, p);
@@ -493,9 +489,12 @@ State Equilibrium::at_energy(double target, double p, double t_guess, const char
       return at;
     }
     if (!(next > lo && next < hi)) {
-      if (lo_known && hi_known) next = 0.5 * (lo + hi);
-      else if (f < 0.0) next = hi;  // the root lies above: try the top of the range
-      else next = lo;
+      if (lo_known && hi_known)
+        next = 0.5 * (lo + hi);
+      else if (f < 0.0)
+        next = hi;  // the root lies above: try the top of the range
+      else
+        next = lo;
       if (next == t) outside();  // the energy at the end of the range is still short of it
     }
     t = next;

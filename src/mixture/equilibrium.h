@@ -34,6 +34,9 @@ struct Gases {
 /// The gases at temperature t from the coefficients in varia (set 1 from 1000 K up).
 Gases gases_at(double t);
 
+/// The mass factors of Wilke's rule for the six gases, [i][j] and [6 + i][j].
+using WilkeFactors = std::array<std::array<double, kGases>, 2 * kGases>;
+
 /// Amounts of the elements [kmol of atoms, any scale].
 struct Elements {
   double h = 0.0;
@@ -45,15 +48,15 @@ Elements elements_of(const PerGas& amounts);
 
 /// One state of the mixture and its properties, per kilogram of gas.
 struct State {
-  double t = 0.0;           ///< temperature [K]
-  double p = 0.0;           ///< pressure [bar]
-  PerGas x{};               ///< mole fractions [-]
-  double molar_mass = 0.0;  ///< [kg/kmol]
-  double h = 0.0;           ///< enthalpy [J/kg]
-  double s = 0.0;           ///< entropy [J/(kg.K)]
-  double g = 0.0;           ///< Gibbs function h - T s [J/kg]
-  double cp_frozen = 0.0;   ///< [J/(kg.K)]
-  double cp_eq = 0.0;       ///< with the shift of the equilibrium; the frozen value when frozen
+  double t = 0.0;             ///< temperature [K]
+  double p = 0.0;             ///< pressure [bar]
+  PerGas x{};                 ///< mole fractions [-]
+  double molar_mass = 0.0;    ///< [kg/kmol]
+  double h = 0.0;             ///< enthalpy [J/kg]
+  double s = 0.0;             ///< entropy [J/(kg.K)]
+  double g = 0.0;             ///< Gibbs function h - T s [J/kg]
+  double cp_frozen = 0.0;     ///< [J/(kg.K)]
+  double cp_eq = 0.0;         ///< with the shift of the equilibrium; the frozen value when frozen
   double gamma_frozen = 0.0;  ///< cp/cv of the frozen gas [-]
   double gamma_s = 0.0;       ///< (d ln p / d ln rho)s at equilibrium; frozen: gamma_frozen
   double sound_frozen = 0.0;  ///< [m/s]
@@ -77,12 +80,14 @@ State frozen_fractions(const PerGas& x, double t, double p);
 class Equilibrium {
  public:
   /// b_H and b_O not negative, not both zero (an absent element: its species are exactly zero).
+  /// The masses are those in varia now: coef() has read them.
   explicit Equilibrium(Elements b);
   /// At t [K] and p [bar]. Throws RunError M6302 for t outside kTMin..kTMax, M6301 when the
   /// solve does not converge (the message names t and p).
   State tp(double t, double p);
-  /// At the enthalpy h [J/kg] and p [bar], the state's h that value; t_guess starts the search. Throws RunError M6302 when
-  /// no temperature in kTMin..kTMax has that enthalpy, M6301 when it does not converge.
+  /// At the enthalpy h [J/kg] and p [bar], the state's h that value; t_guess starts the search.
+  /// Throws RunError M6302 when no temperature in kTMin..kTMax has that enthalpy, M6301 when it
+  /// does not converge.
   State hp(double h, double p, double t_guess = 3000.0);
   /// At the entropy s [J/(kg.K)] and p [bar], the state's s that value; the same throws as hp.
   State sp(double s, double p, double t_guess = 3000.0);
@@ -96,6 +101,7 @@ class Equilibrium {
   // and where it was, to start the next solve from.
   std::array<double, 2> pi_{}, dpi_t_{}, dpi_p_{};
   double last_ln_t_ = 0.0, last_ln_p_ = 0.0;
+  WilkeFactors wilke_{};  // of the masses in varia when the object was made
   bool warm_ = false;
   int iterations_ = 0;
   template <class Energy>

@@ -13,10 +13,10 @@ namespace mixture {
 
 namespace {
 
-/// Ends the reading at a value with F6505: "a value the mixture cannot take: the pressure, -1
+/// Ends the reading at a value with F6810: "a value outside its range: the pressure, -1
 /// bar, is not above zero (mistura.dat, record 1, column 1)".
 [[noreturn]] void cannot_take(const io::ValueRead& at, const std::string& why) {
-  const codes::Code& code = codes::kMixtureValue;
+  const codes::Code& code = codes::kOutOfRange;
   const std::string finding = std::string(code.text) + ": " + why;
   const Place& p = at.place;
   throw RunError(code.kind, code.number, code.op, p, finding,
@@ -52,13 +52,13 @@ Mistura read_mistura(io::Opening opening) {
   if (!(m.p > 0.0)) cannot_take(m.at_p, "the pressure, " + text(m.p) + " bar, is not above zero");
   if (m.mode != 0 && m.mode != 1)
     cannot_take(m.at_mode, "the mode, " + std::to_string(m.mode) +
-                             ", is neither 0 (frozen) nor 1 (equilibrium)");
+                               ", is neither 0 (frozen) nor 1 (equilibrium)");
   for (int i = 1; i <= kGases; ++i) {
     const auto j = static_cast<std::size_t>(i - 1);
     const double n = m.amounts[j];
     if (n < 0.0)
-      cannot_take(m.at_amounts[j], std::string("the amount of ") + species_name(i) + ", " + text(n) +
-                          ", is negative");
+      cannot_take(m.at_amounts[j], std::string("the amount of ") + species_name(i) + ", " +
+                                       text(n) + ", is negative");
   }
   const Elements b = elements_of(m.amounts);
   if (!(b.h > 0.0 || b.o > 0.0))
@@ -70,7 +70,7 @@ Mistura read_mistura(io::Opening opening) {
   if (!std::isfinite(total)) cannot_take(m.at_amounts[0], "the amounts are too large to add up");
   if (!(m.t0 >= kTMin && m.t0 <= kTMax))
     cannot_take(m.at_t0, "the reactants' temperature, " + text(m.t0) + " K, is outside the " +
-                           "caloric fits, " + text(kTMin) + " to " + text(kTMax) + " K");
+                             "caloric fits, " + text(kTMin) + " to " + text(kTMax) + " K");
   return m;
 }
 

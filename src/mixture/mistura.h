@@ -13,10 +13,10 @@ namespace mixture {
 
 /// What mistura.dat asks for.
 struct Mistura {
-  double p = 0.0;          ///< pressure [bar]
-  std::int32_t mode = 0;   ///< 0 frozen at the given composition, 1 chemical equilibrium
-  PerGas amounts{};        ///< H2O O2 H2 H O OH [mol, any scale]
-  double t0 = 0.0;         ///< the reactants' temperature for the flame [K]
+  double p = 0.0;         ///< pressure [bar]
+  std::int32_t mode = 0;  ///< 0 frozen at the given composition, 1 chemical equilibrium
+  PerGas amounts{};       ///< H2O O2 H2 H O OH [mol, any scale]
+  double t0 = 0.0;        ///< the reactants' temperature for the flame [K]
   // Where each value stood, and the warnings of the reading in the order found.
   io::ValueRead at_p, at_mode, at_t0;
   std::array<io::ValueRead, kGases> at_amounts;
@@ -26,9 +26,10 @@ struct Mistura {
 /// The name of the input in the working directory.
 inline constexpr const char* kMisturaFile = "mistura.dat";
 
-/// Reads mistura.dat from the working directory, a missing one as `opening` says. Throws RunError as io::InputFile::read does, and F6505 at the value's place for a
-/// pressure at or below zero, a mode other than 0 or 1, a negative amount, amounts with neither
-/// H nor O, or a reactants' temperature outside kTMin..kTMax.
+/// Reads mistura.dat from the working directory, a missing one as `opening` says. Throws RunError
+/// as io::InputFile::read does, and F6810 at the value's place for a pressure at or below zero, a
+/// mode other than 0 or 1, a negative amount, amounts with neither H nor O, or a reactants'
+/// temperature outside kTMin..kTMax.
 Mistura read_mistura(io::Opening opening = io::Opening::create_missing);
 
 }  // namespace mixture

@@ -1,11 +1,11 @@
 #include "mixture/table.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <string>
 
 #include "coef.h"
+#include "csv/csv.h"
 #include "dados.h"
 #include "io/cp1252.h"
 #include "io/record_writer.h"
@@ -40,12 +40,20 @@ RunError placed(const RunError& e, const std::string& where) {
   return RunError(e.kind(), e.code(), e.op(), std::string(e.what()) + " (" + where + ")");
 }
 
+/// One row: its first column, the temperature, the pressure, then the line's other values, each
+/// the shortest text that reads back to its double, as in the run's CSV files.
 void csv_row(std::string& out, const std::string& first, const State& st) {
-  out += first;
   double v[22];
   line_values(st, v);
-  out += ',' + csv_number(v[0]) + ',' + csv_number(st.p);
-  for (int c = 1; c < 22; ++c) out += ',' + csv_number(v[c]);
+  const double row[23] = {v[0],  st.p,  v[1],  v[2],  v[3],  v[4],  v[5],  v[6],
+                          v[7],  v[8],  v[9],  v[10], v[11], v[12], v[13], v[14],
+                          v[15], v[16], v[17], v[18], v[19], v[20], v[21]};
+  char text[csv::kNumberChars];
+  out += first;
+  for (const double x : row) {
+    out += ',';
+    out.append(text, csv::put_number(text, x));
+  }
   out += "\r\n";
 }
 
@@ -85,18 +93,17 @@ State Table::flame_state() const {
   }
 }
 
-std::string csv_number(double v) {
-  char text[32];
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, v);
-  return std::string(text, r.ptr);
-}
-
 void line_values(const State& st, double out[22]) {
-  const double v[22] = {st.t,         st.x[0],          st.x[1],       st.x[2],
-                        st.x[3],      st.x[4],          st.x[5],       st.molar_mass,
-                        st.h,         st.s,             st.g,          st.cp_frozen,
-                        st.cp_eq,     st.gamma_frozen,  st.gamma_s,    st.sound_frozen,
-                        st.sound_eq,  st.dlnv_dlnt,     st.dlnv_dlnp,  st.mi,
+  const double v[22] = {st.t,         st.x[0],
+                        st.x[1],      st.x[2],
+                        st.x[3],      st.x[4],
+                        st.x[5],      st.molar_mass,
+                        st.h,         st.s,
+                        st.g,         st.cp_frozen,
+                        st.cp_eq,     st.gamma_frozen,
+                        st.gamma_s,   st.sound_frozen,
+                        st.sound_eq,  st.dlnv_dlnt,
+                        st.dlnv_dlnp, st.mi,
                         st.k,         st.prandtl};
   std::copy(v, v + 22, out);
 }
@@ -113,8 +120,8 @@ std::vector<io::Warning> mistura(bool csv) {
   io::RecordWriter report(kReportFile);
   report.write(io::Format(m.mode == 1 ? kEquilibrio.view() : kCongelada.view()), {m.p});
   const io::Format row6("(6(1P,E13.5))");
-  report.write(row6, {m.amounts[0], m.amounts[1], m.amounts[2], m.amounts[3], m.amounts[4],
-                      m.amounts[5]});
+  report.write(
+      row6, {m.amounts[0], m.amounts[1], m.amounts[2], m.amounts[3], m.amounts[4], m.amounts[5]});
   report.write(io::Format(kElementos.view()), {b.h, b.o});
   const io::Format columns(kColunas.view());
   report.write(columns, {});

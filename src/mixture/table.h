@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "io/reader.h"
-
 #include "mixture/equilibrium.h"
 #include "mixture/mistura.h"
 
@@ -36,9 +35,6 @@ class Table {
   const Mistura& m_;
   Equilibrium eq_;
 };
-
-/// The text of a number in the CSV file: the shortest that reads back to the double.
-std::string csv_number(double v);
 
 /// The --mixture work on the run thread: dados(), coef(), read_mistura(), then the report (and
 /// the CSV file when `csv`). Gives the warnings of reading the three inputs, in the order of the

@@ -11,37 +11,28 @@
 
 #include <cmath>
 #include <cstddef>
-#include <filesystem>
 
 #include "calculo.h"
 #include "coef.h"
 #include "support/expect_run_error.h"
-#include "support/scratch_dir.h"
+#include "support/example_coefficients.h"
 #include "varia.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using mixture::Elements;
 using mixture::Equilibrium;
 using mixture::PerGas;
 using mixture::State;
 using ::testing::HasSubstr;
 
-const fs::path kExamples = fs::path(ZELCOR_SOURCE_DIR) / "examples";
 constexpr double kAtm = 1.01325;
 constexpr double kAH[] = {2, 0, 2, 1, 0, 1};
 constexpr double kAO[] = {1, 2, 0, 0, 1, 1};
 
 class Mixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const ScratchDir dir;
-    for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(kExamples / name, dir.path() / name);
-    reset_varia();
-    coef();
-  }
+  void SetUp() override { test_support::read_example_coefficients(); }
   void TearDown() override { reset_varia(); }
 };
 
@@ -55,11 +46,13 @@ double balance(const State& st, Elements b) {
   return std::fabs(b.o * h - b.h * o) / (b.o * h + b.h * o);
 }
 
-// The grid crosses 1000 K at its fifth point: both sets of every fit are compared.
-TEST_F(Mixture, GasesAreTheRunsOwnToTheBit) {
-  npontos = 10;
+// The species are the run's own, bit for bit, and so is one gas alone at 1 bar: its mixing
+// terms vanish and the sums are one times each bracket. The grid's third point is exactly
+// 1000 K, so both sets of every fit are compared.
+TEST_F(Mixture, TheSpeciesAndOneGasAloneAreTheRunsTablesToTheBit) {
+  npontos = 12;
   tinicio = 200.0;
-  tfinal = 2000.0;
+  tfinal = 4600.0;
   create_tables();
   calculo();
   for (std::int32_t p = 1; p <= npontos; ++p) {
@@ -72,23 +65,9 @@ TEST_F(Mixture, GasesAreTheRunsOwnToTheBit) {
       EXPECT_EQ(gs.s_r[j] * ru / massa(i), s(i, p));
       EXPECT_EQ(gs.mi[j], mi(i, p));
       EXPECT_EQ(gs.k[j], k(i, p));
-    }
-  }
-}
 
-// One gas alone at 1 bar is the run's table of that gas, bit for bit: the mixing terms vanish
-// and the sums are one times each bracket.
-TEST_F(Mixture, OneFrozenGasAtOneBarIsItsTable) {
-  npontos = 3;
-  tinicio = 300.0;
-  tfinal = 3300.0;
-  create_tables();
-  calculo();
-  for (std::int32_t p = 1; p <= npontos; ++p) {
-    for (int i = 1; i <= 6; ++i) {
-      SCOPED_TRACE(testing::Message() << "point " << p << ", gas " << i);
       PerGas n{};
-      n[static_cast<std::size_t>(i - 1)] = 2.5;
+      n[j] = 2.5;
       const State st = mixture::frozen(n, temp(p), 1.0);
       EXPECT_EQ(st.molar_mass, massa(i));
       EXPECT_EQ(st.h, h(i, p));
@@ -165,8 +144,10 @@ TEST_F(Mixture, DerivativesAgreeWithDifferencesOfTheStates) {
     double t, p;
     Elements b;
   };
-  const Case cases[] = {{3000.0, kAtm, {4.0, 2.0}}, {2500.0, 100.0, {1.0, 2.0}},
-                        {3500.0, 1e-3, {6.0, 1.0}}, {4500.0, 1.0, {1.0, 0.0}}};
+  const Case cases[] = {{3000.0, kAtm, {4.0, 2.0}},
+                        {2500.0, 100.0, {1.0, 2.0}},
+                        {3500.0, 1e-3, {6.0, 1.0}},
+                        {4500.0, 1.0, {1.0, 0.0}}};
   const double e = 1e-5;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.t << " K, " << c.p << " bar");

@@ -63,7 +63,7 @@ TEST(Mistura, AValueTheMixtureCannotTakeIsRefusedAtItsPlace) {
     dir.write("mistura.dat", with_record(c.record, c.value));
     const RunError e = RUN_ERROR_OF(mixture::read_mistura());
     EXPECT_EQ(e.kind(), 'F');
-    EXPECT_EQ(e.code(), 6505);
+    EXPECT_EQ(e.code(), 6810);
     EXPECT_EQ(e.place().file + ":" + std::to_string(e.place().record) + ":" +
                   std::to_string(e.place().column),
               c.place);
@@ -75,7 +75,7 @@ TEST(Mistura, NoElementAtAllIsRefused) {
   const ScratchDir dir;
   dir.write("mistura.dat", "1 p\n0 modo\n0\n0\n0\n0\n0\n0\n300\n");
   const RunError e = RUN_ERROR_OF(mixture::read_mistura());
-  EXPECT_EQ(e.code(), 6505);
+  EXPECT_EQ(e.code(), 6810);
   EXPECT_THAT(e.what(), HasSubstr("neither H nor O (mistura.dat, record 3, column 1)"));
 }
 
