@@ -444,13 +444,13 @@ TEST(Check, TheRocketCaseIsReadWhereThereIsOne) {
   copy_examples(dir);
   dir.copy_in(kExamples / "foguete.dat");
   RunResult r = dir.run_with({}, {}, "--check");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.out, kExampleNote);
   EXPECT_EQ(r.exit_code, 0);
   edit(dir, "foguete.dat", 1, replace("53.3172", "0.0"));
   r = dir.run_with({}, {}, "--check");
-  EXPECT_EQ(r.out,
-            "foguete.dat:1:1: error: a value outside its range: \"0.0\", where the chamber "
-            "pressure is read: above 0 bar [F6810]\n");
+  EXPECT_EQ(stream_lines(r.out), kExampleNote +
+                                     "foguete.dat:1:1: error: a value outside its range: \"0.0\", "
+                                     "where the chamber pressure is read: above 0 bar [F6810]\n");
   EXPECT_EQ(r.exit_code, 1);
   // --rocket ends with the same fault as its one failure report, and writes no report.
   r = dir.run_with({}, {}, "--rocket");
