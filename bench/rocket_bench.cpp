@@ -35,8 +35,8 @@ void BM_RocketCase(benchmark::State& state) {
         rocket::performance(c.propellants, c.ratio, c.pc, rocket::Flow::shifting, c.exits);
     benchmark::DoNotOptimize(p.stations.back().isp);
   }
-  state.counters["stations"] = static_cast<double>(c.exits.pressure_ratios.size() +
-                                                   c.exits.supersonic.size() + 2);
+  state.counters["stations"] =
+      static_cast<double>(c.exits.pressure_ratios.size() + c.exits.supersonic.size() + 2);
 }
 BENCHMARK(BM_RocketCase)->Unit(benchmark::kMicrosecond);
 

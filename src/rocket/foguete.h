@@ -20,9 +20,9 @@ struct Case {
   double ratio = 0.0;  ///< O/F or the equivalence ratio, as kind says
   bool shifting = true, frozen_chamber = false, frozen_throat = false;
   Exits exits;
-  std::int32_t sweep = 0;  ///< mixture ratios of the sweep; 0 for none
+  std::int32_t sweep = 0;                      ///< mixture ratios of the sweep; 0 for none
   double sweep_first = 0.0, sweep_last = 0.0;  ///< in the kind of `ratio`
-  std::vector<io::Warning> warnings;  ///< of the reading, in the order found
+  std::vector<io::Warning> warnings;           ///< of the reading, in the order found
 };
 
 /// The input file's name.

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "coef.h"
-#include "nasa/fields.h"
-#include "run_error.h"
 #include "io/record_writer.h"
+#include "nasa/fields.h"
 #include "rocket/foguete.h"
 #include "rocket/nozzle.h"
 #include "rocket/report.h"
+#include "run_error.h"
 #include "sys/blocks.h"
 
 namespace rocket {
@@ -54,9 +54,9 @@ std::vector<io::Warning> foguete() {
         try {
           l.flows = all_flows(c, l.ratio);
         } catch (const RunError& e) {
-          throw RunError(e.kind(), e.code(), e.op(),
-                         std::string(e.what()) + ", at the sweep's mixture ratio " +
-                             nasa::shortest(l.ratio));
+          throw RunError(
+              e.kind(), e.code(), e.op(),
+              std::string(e.what()) + ", at the sweep's mixture ratio " + nasa::shortest(l.ratio));
         }
       },
       [](std::int64_t, std::int64_t, int) {});

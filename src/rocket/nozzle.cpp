@@ -23,7 +23,9 @@ mixture::PerGas unit_amount(int gas) {
   return n;
 }
 
-double molar_mass_of(int gas) { return massa(gas + 1); }
+double molar_mass_of(int gas) {
+  return massa(gas + 1);
+}
 
 /// The enthalpy of a kmol of the propellant [J/kmol].
 double molar_enthalpy(const Propellant& p) {
@@ -81,12 +83,10 @@ class Isentrope {
       const double step = (st.s - s0_) / (ru / st.molar_mass * st.dlnv_dlnt);
       y += step;
       // The entropy at 200 K carries noise of about 1e-12 of itself: a step of 1e-12 is the end.
-      if (std::fabs(step) <= 1e-12)
-        return eq_->tp(mixture::kTMin, std::exp(y));
+      if (std::fabs(step) <= 1e-12) return eq_->tp(mixture::kTMin, std::exp(y));
     }
-    throw codes::error(codes::kStationNoConvergence,
-                       ": the pressure where the expansion reaches " + shortest(mixture::kTMin) +
-                           " K");
+    throw codes::error(codes::kStationNoConvergence, ": the pressure where the expansion reaches " +
+                                                         shortest(mixture::kTMin) + " K");
   }
 
  private:
@@ -128,7 +128,8 @@ double illinois(F f, double a, double fa, double b, double fb, const std::string
     b = c;
     fb = fc;
     if (step <= 4.0 * std::numeric_limits<double>::epsilon() * std::fmax(1.0, std::fabs(c)) ||
-        std::fabs(b - a) <= 4.0 * std::numeric_limits<double>::epsilon() * std::fmax(1.0, std::fabs(c)))
+        std::fabs(b - a) <=
+            4.0 * std::numeric_limits<double>::epsilon() * std::fmax(1.0, std::fabs(c)))
       return b;
   }
   throw codes::error(codes::kStationNoConvergence, ": the pressure of " + station);
@@ -167,9 +168,10 @@ class Nozzle {
       Isentrope& fl = p < th.gas.p ? beyond : before;
       const std::string name = station_name(Kind::pressure_ratio, r);
       if (p < th.gas.p && p < lowest(beyond, th.gas.p).p)
-        unreachable(name, "expands below " + shortest(mixture::kTMin) +
-                              " K, the fits' lowest temperature, which the expansion reaches at pc/p = " +
-                              shortest(pc_ / lowest(beyond, th.gas.p).p));
+        unreachable(name,
+                    "expands below " + shortest(mixture::kTMin) +
+                        " K, the fits' lowest temperature, which the expansion reaches at pc/p = " +
+                        shortest(pc_ / lowest(beyond, th.gas.p).p));
       perf_.stations.push_back(finish(station(fl, Kind::pressure_ratio, r, fl.at(p))));
     }
     for (double e : exits.supersonic) perf_.stations.push_back(supersonic(beyond, th, e));
@@ -248,7 +250,8 @@ class Nozzle {
                             shortest(most));
     const auto f = [&](double y) { return log_area_excess(fl, fl.at(std::exp(y)), wanted); };
     const double ya = std::log(low.p), yb = std::log(th.gas.p);
-    const double y = illinois(f, ya, std::log(most) - std::log(wanted), yb, -std::log(wanted), name);
+    const double y =
+        illinois(f, ya, std::log(most) - std::log(wanted), yb, -std::log(wanted), name);
     return finish(station(fl, Kind::supersonic, wanted, fl.at(std::exp(y))));
   }
 
@@ -300,8 +303,7 @@ double stoichiometric_of(const Propellants& p) {
   return -vf / vo;
 }
 
-Performance performance(const Propellants& p, double of, double pc, Flow flow,
-                        const Exits& exits) {
+Performance performance(const Propellants& p, double of, double pc, Flow flow, const Exits& exits) {
   return Nozzle(reactants(p, of), pc, flow).run(exits);
 }
 

@@ -35,8 +35,12 @@ constexpr KindWords kKindWords[] = {{"chamber", "CAMARA", ""},
                                     {"Ae/At", "Ae/At", "Ae/At="},
                                     {"Ae/At subsonic", "sub", "subsonic_Ae/At="}};
 
-const FlowWords& words(Flow f) { return kFlowWords[static_cast<std::size_t>(f)]; }
-const KindWords& words(Kind k) { return kKindWords[static_cast<std::size_t>(k)]; }
+const FlowWords& words(Flow f) {
+  return kFlowWords[static_cast<std::size_t>(f)];
+}
+const KindWords& words(Kind k) {
+  return kKindWords[static_cast<std::size_t>(k)];
+}
 
 /// A text item of a format: quoted, its quotes doubled.
 std::string quoted(const std::string& text) {
@@ -48,11 +52,13 @@ std::string quoted(const std::string& text) {
   return q + "'";
 }
 
-std::string gas_name(int gas) { return species_name(gas + 1); }
+std::string gas_name(int gas) {
+  return species_name(gas + 1);
+}
 
 std::string propellant_line(const char* role, const Propellant& p) {
-  std::string line = std::string(role) + ": " + gas_name(p.gas) + ", T = " +
-                     nasa::shortest(p.t) + " K, ";
+  std::string line =
+      std::string(role) + ": " + gas_name(p.gas) + ", T = " + nasa::shortest(p.t) + " K, ";
   if (p.given_enthalpy) return line + "h = " + nasa::shortest(p.h / 1000.0) + " kJ/kmol (dada)";
   return line + "gas, h das curvas";
 }
@@ -131,7 +137,8 @@ void write_flow(io::RecordWriter& out, const Performance& perf) {
     const std::size_t last = std::min(st.size(), first + kColumns);
     std::string heading = "(/,1X,'estacao'";
     for (std::size_t i = first; i < last; ++i)
-      heading += ",T" + std::to_string(19 + 13 * (i - first) + 2) + "," + quoted(column_title(st[i]));
+      heading +=
+          ",T" + std::to_string(19 + 13 * (i - first) + 2) + "," + quoted(column_title(st[i]));
     out.write(io::Format(heading + ")"), {});
     const auto line = [&](const std::string& label, const std::function<double(const Station&)>& v,
                           bool at_chamber) {
@@ -145,8 +152,9 @@ void write_flow(io::RecordWriter& out, const Performance& perf) {
     };
     for (const Row& r : rows()) line(r.label, r.value, r.at_chamber);
     for (int j = 0; j < mixture::kGases; ++j)
-      line("x " + gas_name(j),
-           [j](const Station& s) { return s.gas.x[static_cast<std::size_t>(j)]; }, true);
+      line(
+          "x " + gas_name(j),
+          [j](const Station& s) { return s.gas.x[static_cast<std::size_t>(j)]; }, true);
   }
 }
 
@@ -225,8 +233,7 @@ void write_sweep(io::RecordWriter& out, const Case& c, const std::vector<SweepLi
     for (std::size_t i = 2; i < first.stations.size(); ++i, col += 13)
       heading += ",T" + std::to_string(col) + "," + quoted(column_title(first.stations[i]));
     out.write(io::Format(heading + ")"), {});
-    const std::string row =
-        "(1P," + std::to_string(first.stations.size() + 2) + "(E13.5))";
+    const std::string row = "(1P," + std::to_string(first.stations.size() + 2) + "(E13.5))";
     const io::Format row_format(row);
     for (const SweepLine& l : lines) {
       const Performance& p = l.flows[f];

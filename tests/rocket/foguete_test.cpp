@@ -102,8 +102,8 @@ TEST_F(Foguete, AValueOutsideItsRangeIsPlaced) {
     records[static_cast<std::size_t>(c.record)] = c.value;
     dir_.write("foguete.dat", join(records));
     const RunError e = RUN_ERROR_OF(rocket::read_case());
-    EXPECT_EQ(failure_text(e), std::string("F6810: READ() - a value outside its range: ") +
-                                   c.message);
+    EXPECT_EQ(failure_text(e),
+              std::string("F6810: READ() - a value outside its range: ") + c.message);
     EXPECT_EQ(e.place().file, "foguete.dat");
   }
 }
@@ -135,7 +135,7 @@ TEST_F(Foguete, AnEquivalenceRatioIsTheStoichiometricOverTheRatio) {
 
 TEST_F(Foguete, TheSweepIsTheSameOnAnyNumberOfThreads) {
   std::vector<std::string> records = example_records();
-  records[27] = "17";   // mixture ratios, more than two blocks
+  records[27] = "17";  // mixture ratios, more than two blocks
   records[28] = "3.0";
   records[29] = "9.0";
   dir_.write("foguete.dat", join(records));
@@ -146,8 +146,10 @@ TEST_F(Foguete, TheSweepIsTheSameOnAnyNumberOfThreads) {
     reset_varia();
     rocket::foguete();
     const std::string csv = dir_.read(rocket::kSweepCsv);
-    if (threads == 1) one = csv;
-    else EXPECT_EQ(csv, one);
+    if (threads == 1)
+      one = csv;
+    else
+      EXPECT_EQ(csv, one);
   }
   // A sweep's line is the case of that ratio: the first, 3.0, and the last, 9.0.
   reset_varia();

@@ -26,7 +26,9 @@ rocket::Propellants liquids() {
   return p;
 }
 
-double relative(double a, double b) { return std::fabs(a - b) / std::fabs(b); }
+double relative(double a, double b) {
+  return std::fabs(a - b) / std::fabs(b);
+}
 
 class Nozzle : public ::testing::Test {
  protected:
@@ -66,13 +68,15 @@ TEST_F(Nozzle, EveryStationOnTheIsentropeAndOnItsBranch) {
       EXPECT_EQ(s.ivac, s.u + s.gas.p * 1e5 / (s.rho * s.u));
       // Frozen from the chamber every station keeps its composition; frozen from the throat,
       // those past the throat keep the throat's and those before it shift.
-      const bool frozen = flow == rocket::Flow::frozen_chamber ||
-                          (flow == rocket::Flow::frozen_throat && beyond);
+      const bool frozen =
+          flow == rocket::Flow::frozen_chamber || (flow == rocket::Flow::frozen_throat && beyond);
       EXPECT_EQ(s.frozen, frozen);
       const mixture::PerGas& origin =
           flow == rocket::Flow::frozen_chamber ? chamber.gas.x : throat.gas.x;
-      if (frozen) EXPECT_EQ(s.gas.x, origin);
-      else EXPECT_NE(s.gas.x, origin);
+      if (frozen)
+        EXPECT_EQ(s.gas.x, origin);
+      else
+        EXPECT_NE(s.gas.x, origin);
     }
   }
 }
@@ -98,14 +102,22 @@ TEST_F(Nozzle, AStationBeyondTheFitsIsAFailureNamingIt) {
     const char* starts;
   };
   const Case cases[] = {
-      {{}, {300.0}, rocket::Flow::shifting,
+      {{},
+       {300.0},
+       rocket::Flow::shifting,
        "a station that cannot be reached: the station Ae/At = 300 (supersonic) is beyond the "
        "expansion to 200 K, the fits' lowest temperature, where Ae/At reaches "},
-      {{}, {300.0}, rocket::Flow::frozen_chamber,
+      {{},
+       {300.0},
+       rocket::Flow::frozen_chamber,
        "a station that cannot be reached: the station Ae/At = 300 (supersonic) is beyond"},
-      {{1.0e6}, {}, rocket::Flow::shifting,
+      {{1.0e6},
+       {},
+       rocket::Flow::shifting,
        "a station that cannot be reached: the station pc/p = 1e+06 expands below 200 K"},
-      {{1.0e6}, {}, rocket::Flow::frozen_throat,
+      {{1.0e6},
+       {},
+       rocket::Flow::frozen_throat,
        "a station that cannot be reached: the station pc/p = 1e+06 expands below 200 K"},
   };
   for (const Case& c : cases) {
@@ -114,8 +126,7 @@ TEST_F(Nozzle, AStationBeyondTheFitsIsAFailureNamingIt) {
     exits.pressure_ratios = c.ratios;
     exits.supersonic = c.supersonic;
     // Rich and at 1 bar the gas reaches 200 K at an area ratio of about 28.
-    const RunError e =
-        RUN_ERROR_OF(rocket::performance(liquids(), 1.2, 1.0, c.flow, exits));
+    const RunError e = RUN_ERROR_OF(rocket::performance(liquids(), 1.2, 1.0, c.flow, exits));
     EXPECT_EQ(e.kind(), 'M');
     EXPECT_EQ(e.code(), 6310);
     EXPECT_EQ(std::string(e.what()).rfind(c.starts, 0), 0u) << e.what();
@@ -147,8 +158,7 @@ TEST_F(Nozzle, TheFuelAloneExpands) {
   p.fuel = {2, false, 3000.0, 0.0};
   rocket::Exits exits;
   exits.pressure_ratios = {100.0};
-  const rocket::Performance perf =
-      rocket::performance(p, 0.0, 20.0, rocket::Flow::shifting, exits);
+  const rocket::Performance perf = rocket::performance(p, 0.0, 20.0, rocket::Flow::shifting, exits);
   for (const rocket::Station& s : perf.stations) {
     EXPECT_EQ(s.gas.x[0] + s.gas.x[1] + s.gas.x[4] + s.gas.x[5], 0.0);
     EXPECT_GT(s.gas.x[3], 0.0);
@@ -181,10 +191,10 @@ TEST(Example8, TheCurrentOhDataMeetThePublishedTable) {
   reset_varia();
   ScratchDir dir;
   std::ostringstream out, err;
-  ASSERT_EQ(cli::import_thermo((fs::path(ZELCOR_SOURCE_DIR) / "tests/data/rocket/oh-iu3-03.thermo")
-                                   .string(),
-                               out, err),
-            0)
+  ASSERT_EQ(
+      cli::import_thermo(
+          (fs::path(ZELCOR_SOURCE_DIR) / "tests/data/rocket/oh-iu3-03.thermo").string(), out, err),
+      0)
       << err.str();
   fs::copy_file(fs::path(ZELCOR_SOURCE_DIR) / "examples/zelcor2.dat", dir.path() / "zelcor2.dat");
   coef();
