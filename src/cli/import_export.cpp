@@ -181,51 +181,41 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source,
     const std::string upper = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tcommon, sp->thigh);
     const std::string lower = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tlow, sp->tcommon);
     const std::string tag = sp->name + (sp->date.empty() ? "" : " " + sp->date);
-    for (const layout::Record& r : block) {
-      std::string record;
+    // The text of each record of the block, by what the layout says it holds.
+    const auto record = [&](const layout::Record& r) -> std::string {
       switch (r.datum) {
       case layout::Datum::massa:
-        record = mass_text(i);
-        break;
+        return mass_text(i);
       case layout::Datum::hform:
-        record = hform_text(sp->lower);
-        break;
+        return hform_text(sp->lower);
       case layout::Datum::acoef:
-        record = caloric_value((r.faixa == 1 ? sp->upper : sp->lower)[std::size_t(r.n - 1)]);
-        break;
-      case layout::Datum::micoef:
-      case layout::Datum::kcoef:
-        assert(false && "no transport fit in zelcor1.dat");
-        break;
+        return caloric_value((r.faixa == 1 ? sp->upper : sp->lower)[std::size_t(r.n - 1)]);
       case layout::Datum::label:
-        switch (r.label) {
-        case layout::Label::heading:
-          record =
-              std::string(want.name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1];
-          break;
-        case layout::Label::mass:
-          record = "massa molecular (kg/kmol) dos elementos " + elements_text(sp->elements) +
-                   "; pesos atomicos " + weights_text();
-          break;
-        case layout::Label::set_1:
-          record = "a1..a7 de cp/R, h e s, faixa 1 (" + upper + "); fonte: " + file + ", " + tag;
-          break;
-        case layout::Label::set_2:
-          record = "a1..a7 de cp/R, h e s, faixa 2 (" + lower + ")" +
-                   (one_fit ? "; o ajuste unico da fonte, igual a faixa 1" : "");
-          break;
-        case layout::Label::formation:
-          record = "entalpia de formacao / ru (K): H(298.15 K)/R do proprio ajuste";
-          break;
-        case layout::Label::closing:
-          record = std::string(60, '-');
-          break;
-        default:
-          assert(false && "a label of zelcor2.dat in zelcor1.dat");
-        }
+        break;
+      default:
+        assert(false && "no transport fit in zelcor1.dat");
       }
-      out += record + "\r\n";
-    }
+      switch (r.label) {
+      case layout::Label::heading:
+        return std::string(want.name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1];
+      case layout::Label::mass:
+        return "massa molecular (kg/kmol) dos elementos " + elements_text(sp->elements) +
+               "; pesos atomicos " + weights_text();
+      case layout::Label::set_1:
+        return "a1..a7 de cp/R, h e s, faixa 1 (" + upper + "); fonte: " + file + ", " + tag;
+      case layout::Label::set_2:
+        return "a1..a7 de cp/R, h e s, faixa 2 (" + lower + ")" +
+               (one_fit ? "; o ajuste unico da fonte, igual a faixa 1" : "");
+      case layout::Label::formation:
+        return "entalpia de formacao / ru (K): H(298.15 K)/R do proprio ajuste";
+      case layout::Label::closing:
+        return std::string(60, '-');
+      default:
+        assert(false && "a label of zelcor2.dat in zelcor1.dat");
+        return "";
+      }
+    };
+    for (const layout::Record& r : block) out += record(r) + "\r\n";
   }
   return out;
 }
@@ -297,39 +287,33 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
       note = "; mi sem ajuste abaixo de 1000 K: mi faixa 2 = mi faixa 1";
     else if (c_single)
       note = "; k sem ajuste abaixo de 1000 K: k faixa 2 = k faixa 1";
-    for (const layout::Record& rec : block) {
-      std::string record;
+    // The text of each record of the block, by what the layout says it holds.
+    const auto record = [&](const layout::Record& rec) -> std::string {
       switch (rec.datum) {
       case layout::Datum::micoef:
-        record = values(rec.faixa == 1 ? v.set1 : v.set2);
-        break;
+        return values(rec.faixa == 1 ? v.set1 : v.set2);
       case layout::Datum::kcoef:
-        record = values(rec.faixa == 1 ? c.set1 : c.set2);
-        break;
-      case layout::Datum::massa:
-      case layout::Datum::hform:
-      case layout::Datum::acoef:
-        assert(false && "no caloric datum in zelcor2.dat");
-        break;
+        return values(rec.faixa == 1 ? c.set1 : c.set2);
       case layout::Datum::label:
-        switch (rec.label) {
-        case layout::Label::heading:
-          record = std::string(want.name) + "  (gas " + std::to_string(i) +
-                   ") ln(mi/microP) e ln(k/(microW/(cm.K))) = A ln T + B/T + C/T**2 + D";
-          break;
-        case layout::Label::fits:
-          record = "A B C D: mi faixa 1 (" + r(v.set1) + "), mi faixa 2 (" + r(v.set2) +
-                   "), k faixa 1 (" + r(c.set1) + "), k faixa 2 (" + r(c.set2) + ")";
-          break;
-        case layout::Label::source:
-          record = "fonte: " + file + (e->comment.empty() ? "" : "; " + e->comment) + note;
-          break;
-        default:
-          assert(false && "a label of zelcor1.dat in zelcor2.dat");
-        }
+        break;
+      default:
+        assert(false && "no caloric datum in zelcor2.dat");
       }
-      out += record + "\r\n";
-    }
+      switch (rec.label) {
+      case layout::Label::heading:
+        return std::string(want.name) + "  (gas " + std::to_string(i) +
+               ") ln(mi/microP) e ln(k/(microW/(cm.K))) = A ln T + B/T + C/T**2 + D";
+      case layout::Label::fits:
+        return "A B C D: mi faixa 1 (" + r(v.set1) + "), mi faixa 2 (" + r(v.set2) +
+               "), k faixa 1 (" + r(c.set1) + "), k faixa 2 (" + r(c.set2) + ")";
+      case layout::Label::source:
+        return "fonte: " + file + (e->comment.empty() ? "" : "; " + e->comment) + note;
+      default:
+        assert(false && "a label of zelcor1.dat in zelcor2.dat");
+        return "";
+      }
+    };
+    for (const layout::Record& rec : block) out += record(rec) + "\r\n";
   }
   return out;
 }
