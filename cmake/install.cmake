@@ -54,6 +54,8 @@ endif()
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# The program and its files make the package zelcor; the Python module its own, python3-zelcor.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME zelcor)
 install(TARGETS zelcor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS tools/notepad tools/wgnuplot
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zelcor)
@@ -64,3 +66,16 @@ install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES docs/zelcor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+
+if(TARGET zelcor_python)
+  # Where the module goes, relative to the prefix: Debian's place for its python3 packages
+  # (lib/python3/dist-packages, which the .deb needs), else the platform directory of the Python.
+  execute_process(
+    COMMAND ${ZELCOR_PYTHON_EXECUTABLE} -c
+            "import sysconfig as s; n = 'deb_system' if 'deb_system' in s.get_scheme_names() else 'posix_prefix'; print(s.get_path('platlib', n, vars={'base': '', 'platbase': ''}).lstrip('/'))"
+    OUTPUT_VARIABLE zelcor_python_dir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(ZELCOR_PYTHON_INSTALL_DIR ${zelcor_python_dir}
+      CACHE PATH "Where the Python module is installed, relative to the prefix")
+  install(TARGETS zelcor_python LIBRARY DESTINATION ${ZELCOR_PYTHON_INSTALL_DIR} COMPONENT python)
+  install(FILES python/zelcor.pyi DESTINATION ${ZELCOR_PYTHON_INSTALL_DIR} COMPONENT python)
+endif()

@@ -65,11 +65,15 @@ extern Fixed<7, 7, 2> acoef;    ///< caloric fit, (species 1..7, coefficient 1..
 extern Fixed<6, 4, 2> micoef;   ///< viscosity fit, (gas 1..6, coefficient 1..4, faixa 1..2)
 extern Fixed<6, 4, 2> kcoef;    ///< conductivity fit, (gas 1..6, coefficient 1..4, faixa 1..2)
 
-/// The caloric coefficients a1..a7 of species i, set faixa, as one array for the fits.
-inline std::array<double, 7> caloric(int i, int faixa) {
+/// The caloric coefficients a1..a7 of species i, set faixa, of c as one array for the fits.
+inline std::array<double, 7> caloric(const Fixed<7, 7, 2>& c, int i, int faixa) {
   std::array<double, 7> a{};
-  for (int n = 1; n <= 7; ++n) a[static_cast<std::size_t>(n - 1)] = acoef(i, n, faixa);
+  for (int n = 1; n <= 7; ++n) a[static_cast<std::size_t>(n - 1)] = c(i, n, faixa);
   return a;
+}
+/// The same of acoef.
+inline std::array<double, 7> caloric(int i, int faixa) {
+  return caloric(acoef, i, faixa);
 }
 /// The coefficients A B C D of gas i, set faixa, of micoef or kcoef, as one array for the fit.
 inline std::array<double, 4> transport(const Fixed<6, 4, 2>& c, int i, int faixa) {

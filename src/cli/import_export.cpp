@@ -450,10 +450,6 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
 
 namespace {
 
-// More than any NASA-form data file holds (the largest databases are a few megabytes): a larger
-// one is refused by its size before any of it is read.
-constexpr std::size_t kDataFileLimit = std::size_t{64} << 20;
-
 int import(std::string_view file, const char* output,
            std::string (*build)(std::string_view, std::string_view), std::ostream& err) {
   const std::string name(file);

@@ -2,6 +2,7 @@
 // Import of the coefficient files from the standard NASA data forms, and their export to them:
 // --import-thermo, --import-transport, --export-thermo and --export-transport.
 
+#include <cstddef>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -10,6 +11,10 @@
 #include "coef_layout.h"
 
 namespace cli {
+
+/// The largest data file an import reads, more than any NASA-form data file holds (the largest
+/// databases are a few megabytes): a larger one is refused by its size before any is read.
+inline constexpr std::size_t kDataFileLimit = std::size_t{64} << 20;
 
 /// The text of zelcor1.dat built from NASA seven-coefficient data (80-column form), each block
 /// written by `block`; `source` is the file name its labels give. Throws nasa::DataError.
