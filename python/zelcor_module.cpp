@@ -133,6 +133,14 @@ std::string example(std::string_view name) {
   throw std::logic_error("no example file " + std::string(name));
 }
 
+py::array_t<double> transport_fits(const Fixed<6, 4, 2>& fits) {
+  py::array_t<double> a({6, 2, 4});
+  for (int i = 1; i <= 6; ++i)
+    for (int f = 1; f <= 2; ++f)
+      for (int n = 1; n <= 4; ++n) a.mutable_at(i - 1, f - 1, n - 1) = fits(i, n, f);
+  return a;
+}
+
 // ---------------------------------------------------------------- species properties
 
 enum class Property { cp, h, s, g, gama, k, mi };
@@ -498,7 +506,24 @@ of the program). Reading faults raise zelcor.Error with the place of the value.)
             for (int i = 1; i <= 7; ++i) a.mutable_at(i - 1) = c.hform(i);
             return a;
           },
-          "The enthalpies of formation of SPECIES as the run holds them [J/kg].");
+          "The enthalpies of formation of SPECIES as the run holds them [J/kg].")
+      .def_property_readonly(
+          "caloric",
+          [](const Coefficients& c) {
+            py::array_t<double> a({7, 2, 7});
+            for (int i = 1; i <= 7; ++i)
+              for (int f = 1; f <= 2; ++f)
+                for (int n = 1; n <= 7; ++n) a.mutable_at(i - 1, f - 1, n - 1) = c.acoef(i, n, f);
+            return a;
+          },
+          "The caloric fits a1..a7, [species, set, coefficient]: set 0 from 1000 K up, set 1 "
+          "below (the files' sets 1 and 2).")
+      .def_property_readonly(
+          "mu_fit", [](const Coefficients& c) { return transport_fits(c.micoef); },
+          "The viscosity fits A B C D of GASES, [gas, set, coefficient], sets as caloric's.")
+      .def_property_readonly(
+          "k_fit", [](const Coefficients& c) { return transport_fits(c.kcoef); },
+          "The conductivity fits A B C D of GASES, [gas, set, coefficient], sets as caloric's.");
 
   struct Doc {
     const char* name;
@@ -550,6 +575,10 @@ A dict of the CSV files zelcor --csv writes ('saida1.csv', 'saida2.csv' ...
 'saida8.csv'), each a dict of its columns by their header names ('T (K)',
 'H2O (MJ/kmol)' ...) as float64 arrays: the same doubles as the files.)");
 
+  m.def(
+      "set_threads", [](int count) { sys::set_worker_threads(count); }, py::arg("count"),
+      "The threads that large arrays and tables are computed on; 0 (the default) for every "
+      "processor this process may run on. The doubles are the same on any count.");
   m.def("check", &check,
         R"(The findings of zelcor --check on the working directory, as Finding records.
 
