@@ -173,7 +173,7 @@ double value_of(const Coefficients& c, Property p, int i, Temperature<M>& t) {
   case Property::h: return h_of(i, caloric(c.acoef, i, faixa), massa, t);
   case Property::s: return s_of(caloric(c.acoef, i, faixa), massa, t);
   case Property::g: {
-    const Caloric a = caloric(c.acoef, i, faixa);
+    const auto a = caloric(c.acoef, i, faixa);
     const double enthalpy = h_of(i, a, massa, t);
     const double entropy = s_of(a, massa, t);
     return g_of(enthalpy, entropy, t);

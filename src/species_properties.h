@@ -22,22 +22,23 @@ double per_kg(Num bracket, double massa) {
   return M::value(bracket * ru / massa);
 }
 
-/// Specific heat cp [J/(kg.K)] of coefficients a and molecular mass massa [kg/kmol].
-template <class M>
-double cp_of(const Caloric& a, double massa, Temperature<M>& t) {
+/// Specific heat cp [J/(kg.K)] of caloric coefficients a (any array of a1..a7, as polynomial.h
+/// takes them) and molecular mass massa [kg/kmol].
+template <class M, class A>
+double cp_of(const A& a, double massa, Temperature<M>& t) {
   return per_kg<M>(cp_r(a, t), massa);
 }
 
 /// Enthalpy h [J/kg]. Liquid water (species 7) above 600 K has none: zero there.
-template <class M>
-double h_of(int i, const Caloric& a, double massa, Temperature<M>& t) {
+template <class M, class A>
+double h_of(int i, const A& a, double massa, Temperature<M>& t) {
   const double value = per_kg<M>(h_r(a, t), massa);
   return i == 7 && M::value(t.t()) > 600.0 ? 0.0 : value;
 }
 
 /// Entropy s [J/(kg.K)].
-template <class M>
-double s_of(const Caloric& a, double massa, Temperature<M>& t) {
+template <class M, class A>
+double s_of(const A& a, double massa, Temperature<M>& t) {
   return per_kg<M>(s_r(a, t), massa);
 }
 
@@ -57,14 +58,14 @@ double gama_of(double cp, double massa) {
 }
 
 /// Thermal conductivity k [W/(m.K)]: the fit gives microwatts per centimetre-kelvin.
-template <class M>
-double k_of(const Transport& c, Temperature<M>& t) {
+template <class M, class A>
+double k_of(const A& c, Temperature<M>& t) {
   return M::value(M::exp(transport_exponent(c, t)) * 1.0e-4);
 }
 
 /// Absolute viscosity mi [Pa.s]: the fit gives micropoise.
-template <class M>
-double mi_of(const Transport& c, Temperature<M>& t) {
+template <class M, class A>
+double mi_of(const A& c, Temperature<M>& t) {
   return M::value(M::exp(transport_exponent(c, t)) * 1.0e-7);
 }
 

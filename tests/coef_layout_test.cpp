@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,13 +59,13 @@ std::int64_t record_of(const std::vector<Record>& block, int i, Datum datum, int
   return 0;
 }
 
-// The record numbers that the warnings of an export name, in order.
+// The record numbers that the warnings of an export name, in order: "zelcor1.dat:26:1: warning".
 std::vector<std::int64_t> warned_records(const std::string& warnings) {
   std::vector<std::int64_t> out;
-  const std::regex line("^zelcor[12]\\.dat:([0-9]+):1: warning: ");
   for (const std::string& w : lines_of(warnings)) {
-    std::smatch m;
-    if (std::regex_search(w, m, line)) out.push_back(std::stoll(m[1]));
+    const std::size_t colon = w.find(':');
+    if (colon == std::string::npos || w.find(":1: warning: ", colon) == std::string::npos) continue;
+    out.push_back(std::stoll(w.substr(colon + 1)));
   }
   return out;
 }
@@ -130,6 +129,19 @@ TEST(Layout, ALabelRecordAddedMovesEveryRecordAndMessage) {
   }
   EXPECT_EQ(at.micoef(3, 4, 2).text, "0.30000000000000004");
   EXPECT_EQ(at.micoef(3, 4, 2).place.column, 13);
+}
+
+// A value request passes over blank records: what it reads, and what a warning names, may stand
+// below its usual line.
+TEST(Layout, AnExportWarningNamesTheRecordItsValueWasReadFrom) {
+  std::vector<std::string> one = lines_of(run_support::read_file(kSource / "examples/zelcor1.dat"));
+  one[2] = "18.0153";               // the mass of H2O, not the mass of its elements
+  one[20] = "-29084.8";             // nor the fit's own formation enthalpy
+  one.insert(one.begin() + 2, "");  // every record below it one further down
+  std::ostringstream warnings;
+  io::InputFile file = io::InputFile::from_text(joined(one), "zelcor1.dat");
+  cli::thermo_from_zelcor1(file, warnings);
+  EXPECT_EQ(warned_records(warnings.str()), (std::vector<std::int64_t>{4, 22})) << warnings.str();
 }
 
 // A failure of the reading by a layout names the record, and what the layout reads there.

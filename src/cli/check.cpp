@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "coef.h"
 #include "dados.h"
 #include "io/reader.h"
+#include "mixture/mistura.h"
 #include "nasa/fields.h"
 #include "polynomial.h"
 #include "run_error.h"
@@ -38,7 +40,8 @@ constexpr double kFactorOff = 1.0e-2;      // relative, a hform about ru times t
 int file_order(const std::string& file) {
   if (file == "dados.dat") return 0;
   if (file == "zelcor1.dat") return 1;
-  return 2;
+  if (file == "zelcor2.dat") return 2;
+  return 3;  // mistura.dat
 }
 
 using nasa::shortest;  // the shortest text that reads back: 300, 250.5, 1e+300
@@ -190,7 +193,7 @@ void Checker::coefficients() {
     // The two sets at the temperature where they meet, in the fit's own dimensionless terms.
     double cp_set[3], h_rt_set[3], s_set[3];
     for (int f = 1; f <= 2; ++f) {
-      const Caloric a = caloric(i, f);
+      const auto a = caloric(i, f);
       cp_set[f] = cp_r(a, t);
       h_rt_set[f] = h_r(a, t) / t;
       s_set[f] = s_r(a, t);
@@ -276,7 +279,7 @@ void Checker::specific_heats() {
 std::vector<Finding> check_findings(bool& fails) {
   reset_varia();
   Checker checker;
-  std::optional<RunError> failure;
+  std::optional<RunError> failure, mixture_failure;
   bool read_dados = false, coef_started = false, read_coef = false, computed = false;
   // The steps of a run between the editor and the reports, in its order, with the inputs opened
   // read-only: a missing one is told, not created.
@@ -292,18 +295,29 @@ std::vector<Finding> check_findings(bool& fails) {
   } catch (const RunError& e) {
     failure = e;
   }
+  // The input of --mixture, when there is one: read as --mixture reads it.
+  if (std::filesystem::exists(mixture::kMisturaFile)) {
+    try {
+      for (const io::Warning& w : mixture::read_mistura(io::Opening::read_only).warnings)
+        checker.warn(w.place, w.text);
+    } catch (const RunError& e) {
+      mixture_failure = e;
+    }
+  }
   checker.take_reader_warnings(coef_started);
   if (read_dados) checker.grid();
   if (read_coef) checker.coefficients();
   if (computed) checker.specific_heats();
   if (failure) checker.error(*failure);
+  if (mixture_failure) checker.error(*mixture_failure);
   reset_varia();
-  fails = failure.has_value();
+  fails = failure || mixture_failure;
   return checker.sorted();
 }
 
 std::string line(const Finding& f) {
-  return io::finding_line(f.place, f.severity, f.code.empty() ? f.text : f.text + " [" + f.code + "]");
+  return io::finding_line(f.place, f.severity,
+                          f.code.empty() ? f.text : f.text + " [" + f.code + "]");
 }
 
 int check(std::ostream& out) {
