@@ -68,14 +68,38 @@ install(FILES docs/zelcor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 
 if(TARGET zelcor_python)
-  # Where the module goes, relative to the prefix: Debian's place for its python3 packages
-  # (lib/python3/dist-packages, which the .deb needs), else the platform directory of the Python.
+  # The Python's platform directory, chosen when installing, by the prefix: Debian's place for
+  # its python3 packages under /usr (lib/python3/dist-packages, where the .deb puts it), else the
+  # one the Python searches under /usr/local or any other prefix (lib/python3.11/dist-packages
+  # on Debian, lib/python3.11/site-packages elsewhere). ZELCOR_PYTHON_INSTALL_DIR sets one.
   execute_process(
-    COMMAND ${ZELCOR_PYTHON_EXECUTABLE} -c
-            "import sysconfig as s; n = 'deb_system' if 'deb_system' in s.get_scheme_names() else 'posix_prefix'; print(s.get_path('platlib', n, vars={'base': '', 'platbase': ''}).lstrip('/'))"
-    OUTPUT_VARIABLE zelcor_python_dir OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  set(ZELCOR_PYTHON_INSTALL_DIR ${zelcor_python_dir}
-      CACHE PATH "Where the Python module is installed, relative to the prefix")
-  install(TARGETS zelcor_python LIBRARY DESTINATION ${ZELCOR_PYTHON_INSTALL_DIR} COMPONENT python)
-  install(FILES python/zelcor.pyi DESTINATION ${ZELCOR_PYTHON_INSTALL_DIR} COMPONENT python)
+    COMMAND ${ZELCOR_PYTHON_EXECUTABLE} -c [[
+import sysconfig as s
+v = {'base': '', 'platbase': ''}
+if 'deb_system' in s.get_scheme_names():
+    print(s.get_path('platlib', 'deb_system', vars=v).lstrip('/'))
+    print(s.get_path('platlib', 'posix_local', vars=v).lstrip('/').removeprefix('local/'))
+else:
+    print(s.get_path('platlib', 'posix_prefix', vars=v).lstrip('/'))
+    print(s.get_path('platlib', 'posix_prefix', vars=v).lstrip('/'))
+]]
+    OUTPUT_VARIABLE zelcor_python_dirs OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" zelcor_python_dirs "${zelcor_python_dirs}")
+  list(GET zelcor_python_dirs 0 zelcor_python_system_dir)
+  list(GET zelcor_python_dirs 1 zelcor_python_prefix_dir)
+  set(ZELCOR_PYTHON_INSTALL_DIR "" CACHE PATH
+      "Where the Python module is installed, relative to the prefix (empty: the platform's)")
+  if(ZELCOR_PYTHON_INSTALL_DIR)
+    set(zelcor_python_code "set(zelcor_python_dir \"${ZELCOR_PYTHON_INSTALL_DIR}\")")
+  else()
+    set(zelcor_python_code
+        "if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+           set(zelcor_python_dir \"${zelcor_python_system_dir}\")
+         else()
+           set(zelcor_python_dir \"${zelcor_python_prefix_dir}\")
+         endif()")
+  endif()
+  install(CODE "${zelcor_python_code}" COMPONENT python)
+  install(TARGETS zelcor_python LIBRARY DESTINATION "\${zelcor_python_dir}" COMPONENT python)
+  install(FILES python/zelcor.pyi DESTINATION "\${zelcor_python_dir}" COMPONENT python)
 endif()

@@ -15,7 +15,7 @@ def program():
     path = os.environ.get("ZELCOR_PROGRAM")
     if not path:
         pytest.fail("ZELCOR_PROGRAM names no program (ctest sets it to the build's zelcor)")
-    return path
+    return os.path.abspath(path)
 
 
 @pytest.fixture
