@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "calculo.h"
 #include "cli/check.h"
 #include "cli/example_files.h"
 #include "cli/import_export.h"
@@ -30,7 +31,6 @@
 #include "coef.h"
 #include "csv/csv.h"
 #include "mixture/equilibrium.h"
-#include "calculo.h"
 #include "nasa/fields.h"
 #include "run_error.h"
 #include "species.h"
@@ -72,12 +72,18 @@ py::object finding_type;
 
 const char* op_name(Op op) {
   switch (op) {
-  case Op::open: return "open";
-  case Op::read: return "read";
-  case Op::write: return "write";
-  case Op::close: return "close";
-  case Op::math: return "math";
-  case Op::storage: return "storage";
+  case Op::open:
+    return "open";
+  case Op::read:
+    return "read";
+  case Op::write:
+    return "write";
+  case Op::close:
+    return "close";
+  case Op::math:
+    return "math";
+  case Op::storage:
+    return "storage";
   }
   return "";
 }
@@ -134,6 +140,12 @@ std::string example(std::string_view name) {
   throw std::logic_error("no example file " + std::string(name));
 }
 
+py::array_t<double> per_species(const Fixed<7>& values) {
+  py::array_t<double> a(7);
+  for (int i = 1; i <= 7; ++i) a.mutable_at(i - 1) = values(i);
+  return a;
+}
+
 py::array_t<double> transport_fits(const Fixed<6, 4, 2>& fits) {
   py::array_t<double> a({6, 2, 4});
   for (int i = 1; i <= 6; ++i)
@@ -148,13 +160,20 @@ enum class Property { cp, h, s, g, gama, k, mi };
 
 const char* property_words(Property p) {
   switch (p) {
-  case Property::cp: return "specific heat";
-  case Property::h: return "enthalpy";
-  case Property::s: return "entropy";
-  case Property::g: return "Gibbs free energy";
-  case Property::gama: return "ratio of specific heats";
-  case Property::k: return "thermal conductivity";
-  case Property::mi: return "viscosity";
+  case Property::cp:
+    return "specific heat";
+  case Property::h:
+    return "enthalpy";
+  case Property::s:
+    return "entropy";
+  case Property::g:
+    return "Gibbs free energy";
+  case Property::gama:
+    return "ratio of specific heats";
+  case Property::k:
+    return "thermal conductivity";
+  case Property::mi:
+    return "viscosity";
   }
   return "";
 }
@@ -170,18 +189,24 @@ double value_of(const Coefficients& c, Property p, int i, Temperature<M>& t) {
   const int faixa = faixa_of(M::value(t.t()));
   const double massa = c.massa(i);
   switch (p) {
-  case Property::cp: return cp_of(caloric(c.acoef, i, faixa), massa, t);
-  case Property::h: return h_of(i, caloric(c.acoef, i, faixa), massa, t);
-  case Property::s: return s_of(caloric(c.acoef, i, faixa), massa, t);
+  case Property::cp:
+    return cp_of(caloric(c.acoef, i, faixa), massa, t);
+  case Property::h:
+    return h_of(i, caloric(c.acoef, i, faixa), massa, t);
+  case Property::s:
+    return s_of(caloric(c.acoef, i, faixa), massa, t);
   case Property::g: {
     const auto a = caloric(c.acoef, i, faixa);
     const double enthalpy = h_of(i, a, massa, t);
     const double entropy = s_of(a, massa, t);
     return g_of(enthalpy, entropy, t);
   }
-  case Property::gama: return gama_of<M>(cp_of(caloric(c.acoef, i, faixa), massa, t), massa);
-  case Property::k: return k_of(transport(c.kcoef, i, faixa), t);
-  case Property::mi: return mi_of(transport(c.micoef, i, faixa), t);
+  case Property::gama:
+    return gama_of<M>(cp_of(caloric(c.acoef, i, faixa), massa, t), massa);
+  case Property::k:
+    return k_of(transport(c.kcoef, i, faixa), t);
+  case Property::mi:
+    return mi_of(transport(c.micoef, i, faixa), t);
   }
   return 0.0;
 }
@@ -190,7 +215,8 @@ double value_of(const Coefficients& c, Property p, int i, Temperature<M>& t) {
 class Strided {
  public:
   explicit Strided(const py::array_t<double>& a)
-      : data_(reinterpret_cast<const char*>(a.data())), contiguous_(a.flags() & py::array::c_style) {
+      : data_(reinterpret_cast<const char*>(a.data())),
+        contiguous_(a.flags() & py::array::c_style) {
     for (py::ssize_t d = 0; d < a.ndim(); ++d) {
       shape_.push_back(a.shape(d));
       strides_.push_back(a.strides(d));
@@ -289,8 +315,8 @@ py::array_t<double> property(const Coefficients& c, Property p, const py::object
       sys::in_blocks(
           blocks, 2 * sys::worker_threads(),
           [&](std::int64_t b, int) {
-            fill(c, p, first, last, at, b * kBlockPoints,
-                 std::min(points, (b + 1) * kBlockPoints), per, out);
+            fill(c, p, first, last, at, b * kBlockPoints, std::min(points, (b + 1) * kBlockPoints),
+                 per, out);
           },
           [](std::int64_t, int) {});
     }
@@ -317,7 +343,8 @@ py::dict tables(const Coefficients& c, std::int32_t points, double first, double
         auto& columns = files.emplace_back(f.name, decltype(files)::value_type::second_type{});
         for (const csv::Column& col : f.columns) {
           std::vector<double> values(static_cast<std::size_t>(std::max(points, 0)));
-          for (std::int32_t j = 1; j <= points; ++j) values[static_cast<std::size_t>(j - 1)] = col.value(j);
+          for (std::int32_t j = 1; j <= points; ++j)
+            values[static_cast<std::size_t>(j - 1)] = col.value(j);
           columns.second.emplace_back(col.name, std::move(values));
         }
       }
@@ -331,7 +358,8 @@ py::dict tables(const Coefficients& c, std::int32_t points, double first, double
   for (auto& [name, columns] : files) {
     py::dict table;
     for (auto& [column, values] : columns)
-      table[py::str(column)] = py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+      table[py::str(column)] =
+          py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
     out[py::str(name)] = table;
   }
   return out;
@@ -361,7 +389,8 @@ mixture::PerGas amounts_of(const py::object& given) {
   for (std::size_t j = 0; j < n.size(); ++j) {
     if (!(n[j] >= 0.0) || !std::isfinite(n[j]))
       throw py::value_error("the amount of " + std::string(species_name(static_cast<int>(j) + 1)) +
-                            " is " + nasa::shortest(n[j]) + ": amounts are finite and not negative");
+                            " is " + nasa::shortest(n[j]) +
+                            ": amounts are finite and not negative");
     total = total + n[j];
   }
   if (total == 0.0) throw py::value_error("the amounts are all zero");
@@ -415,8 +444,9 @@ py::dict states_dict(const std::vector<mixture::State>& states, std::vector<py::
 
 /// The mixture of `given` at the temperatures and pressures, broadcast together: frozen, or at
 /// equilibrium of its elements.
-py::dict mixture_states(const Coefficients& c, const py::object& given, const py::object& temperature,
-                        const py::object& pressure, bool equilibrium) {
+py::dict mixture_states(const Coefficients& c, const py::object& given,
+                        const py::object& temperature, const py::object& pressure,
+                        bool equilibrium) {
   const mixture::PerGas n = amounts_of(given);
   const py::tuple both = py::module_::import("numpy").attr("broadcast_arrays")(
       py::array_t<double>::ensure(temperature), py::array_t<double>::ensure(pressure));
@@ -437,7 +467,8 @@ py::dict mixture_states(const Coefficients& c, const py::object& given, const py
     try {
       mixture::Equilibrium eq(mixture::elements_of(n));
       for (std::int64_t j = 0; j < points; ++j) {
-        if (equilibrium && j % kMixtureBlock == 0) eq = mixture::Equilibrium(mixture::elements_of(n));
+        if (equilibrium && j % kMixtureBlock == 0)
+          eq = mixture::Equilibrium(mixture::elements_of(n));
         try {
           states[static_cast<std::size_t>(j)] =
               equilibrium ? eq.tp(ts[j], ps[j]) : mixture::frozen(n, ts[j], ps[j]);
@@ -504,7 +535,8 @@ std::string imported(const py::object& source, const py::object& output, bool th
     const std::string data = sys::read_data_file(name, cli::kDataFileLimit);
     const std::string base = std::filesystem::path(name).filename().string();
     try {
-      text = thermo ? cli::zelcor1_from_thermo(data, base) : cli::zelcor2_from_transport(data, base);
+      text =
+          thermo ? cli::zelcor1_from_thermo(data, base) : cli::zelcor2_from_transport(data, base);
     } catch (const nasa::DataError& e) {
       throw DataFault{{name, e.line(), e.column()}, sys::escaped(e.what())};
     }
@@ -540,7 +572,8 @@ std::string exported(const py::object& source, bool thermo) {
   }
   std::istringstream lines(warnings.str());
   const py::object warn = py::module_::import("warnings").attr("warn");
-  for (std::string line; std::getline(lines, line);) warn(line, py::module_::import("builtins").attr("UserWarning"), 2);
+  for (std::string line; std::getline(lines, line);)
+    warn(line, py::module_::import("builtins").attr("UserWarning"), 2);
   return text;
 }
 
@@ -594,7 +627,8 @@ PYBIND11_MODULE(zelcor, m) {
     } catch (const DataFault& e) {
       const std::string line = e.place.file + ":" + std::to_string(e.place.record) + ":" +
                                std::to_string(e.place.column) + ": error: " + e.message;
-      const py::object err = error_type(e.message, "F", py::none(), "read", place_of(e.place), line);
+      const py::object err =
+          error_type(e.message, "F", py::none(), "read", place_of(e.place), line);
       PyErr_SetObject(error_type.ptr(), err.ptr());
     }
   });
@@ -607,7 +641,8 @@ PYBIND11_MODULE(zelcor, m) {
   m.attr("SPECIES") = py::tuple(names);
   m.attr("GASES") = py::tuple(gases);
 
-  py::class_<Coefficients> data(m, "Data", R"(The coefficients of zelcor1.dat and zelcor2.dat, as a run reads them.
+  py::class_<Coefficients> data(
+      m, "Data", R"(The coefficients of zelcor1.dat and zelcor2.dat, as a run reads them.
 
 Make one with Data.read(directory), Data.from_files(zelcor1, zelcor2),
 Data.from_text(zelcor1_text, zelcor2_text) or Data.bundled() (the example data
@@ -630,24 +665,13 @@ of the program). Reading faults raise zelcor.Error with the place of the value.)
       .def_static("from_text", &read_texts, py::arg("zelcor1"), py::arg("zelcor2"),
                   "Reads the texts of the two coefficient files.")
       .def_static(
-          "bundled",
-          [] { return read_texts(example("zelcor1.dat"), example("zelcor2.dat")); },
+          "bundled", [] { return read_texts(example("zelcor1.dat"), example("zelcor2.dat")); },
           "The program's own example data, the files zelcor --init writes.")
       .def_property_readonly(
-          "molar_mass",
-          [](const Coefficients& c) {
-            py::array_t<double> a(7);
-            for (int i = 1; i <= 7; ++i) a.mutable_at(i - 1) = c.massa(i);
-            return a;
-          },
+          "molar_mass", [](const Coefficients& c) { return per_species(c.massa); },
           "The molecular masses of SPECIES as the file gives them [kg/kmol].")
       .def_property_readonly(
-          "hform",
-          [](const Coefficients& c) {
-            py::array_t<double> a(7);
-            for (int i = 1; i <= 7; ++i) a.mutable_at(i - 1) = c.hform(i);
-            return a;
-          },
+          "hform", [](const Coefficients& c) { return per_species(c.hform); },
           "The enthalpies of formation of SPECIES as the run holds them [J/kg].")
       .def_property_readonly(
           "caloric",
@@ -673,42 +697,40 @@ of the program). Reading faults raise zelcor.Error with the place of the value.)
     const char* doc;
   };
   const Doc kinds[] = {
-      {"cp", Property::cp, "Specific heat at constant pressure [J/(kg.K)], or [J/(kmol.K)] per kmol."},
-      {"h", Property::h, "Enthalpy, formation included [J/kg], or [J/kmol] per kmol; H2O(l) is 0 above 600 K."},
+      {"cp", Property::cp,
+       "Specific heat at constant pressure [J/(kg.K)], or [J/(kmol.K)] per kmol."},
+      {"h", Property::h,
+       "Enthalpy, formation included [J/kg], or [J/kmol] per kmol; H2O(l) is 0 above 600 K."},
       {"s", Property::s, "Entropy at 1 bar [J/(kg.K)], or [J/(kmol.K)] per kmol."},
       {"g", Property::g, "Gibbs free energy h - T s [J/kg], or [J/kmol] per kmol."},
-  };
-  for (const Doc& d : kinds) {
-    const Property p = d.p;
-    data.def(
-        d.name,
-        [p](const Coefficients& c, const py::object& t, const std::optional<std::string>& species,
-            const std::string& basis) { return property(c, p, t, species, basis); },
-        py::arg("T"), py::arg("species") = py::none(), py::arg("basis") = "kg",
-        (std::string(d.doc) +
-         "\n\nT: temperatures [K], any shape. species: one name of SPECIES, or None for all seven "
-         "along a last axis. basis: 'kg' (the run's tables) or 'kmol' (times the molecular mass). "
-         "The doubles of the run's tables at the same temperatures; a fault (T <= 0, an "
-         "overflow) raises zelcor.Error at its index.")
-            .c_str());
-  }
-  const Doc transport_kinds[] = {
       {"gamma", Property::gama, "Ratio of specific heats cp/cv of the gases [-]."},
       {"mu", Property::mi, "Absolute viscosity of the gases [Pa.s]."},
       {"k", Property::k, "Thermal conductivity of the gases [W/(m.K)]."},
   };
-  for (const Doc& d : transport_kinds) {
+  for (const Doc& d : kinds) {
     const Property p = d.p;
-    data.def(
-        d.name,
-        [p](const Coefficients& c, const py::object& t, const std::optional<std::string>& species) {
-          return property(c, p, t, species, "kg");
-        },
-        py::arg("T"), py::arg("species") = py::none(),
-        (std::string(d.doc) +
-         "\n\nT: temperatures [K], any shape. species: one name of GASES, or None for all six "
-         "along a last axis. The doubles of the run's tables at the same temperatures.")
-            .c_str());
+    const bool caloric = caloric_property(p);
+    const std::string doc =
+        std::string(d.doc) + "\n\nT: temperatures [K], any shape. species: one name of " +
+        (caloric ? "SPECIES, or None for all seven along a last axis. basis: 'kg' (the run's "
+                   "tables) or 'kmol' (times the molecular mass)."
+                 : "GASES, or None for all six along a last axis.") +
+        " The doubles of the run's tables at the same temperatures; a fault (T <= 0, an "
+        "overflow) raises zelcor.Error at its index.";
+    if (caloric)
+      data.def(
+          d.name,
+          [p](const Coefficients& c, const py::object& t, const std::optional<std::string>& species,
+              const std::string& basis) { return property(c, p, t, species, basis); },
+          py::arg("T"), py::arg("species") = py::none(), py::arg("basis") = "kg", doc.c_str());
+    else
+      data.def(
+          d.name,
+          [p](const Coefficients& c, const py::object& t,
+              const std::optional<std::string>& species) {
+            return property(c, p, t, species, "kg");
+          },
+          py::arg("T"), py::arg("species") = py::none(), doc.c_str());
   }
   const char* mixture_doc =
       "amounts: the kmol (any scale) of H2O, O2, H2, H, O, OH, a sequence of six or a dict by "
@@ -757,7 +779,8 @@ A dict of the CSV files zelcor --csv writes ('saida1.csv', 'saida2.csv' ...
 Reads dados.dat, zelcor1.dat and zelcor2.dat as a run would and changes no file;
 an empty list when a run would complete without a warning.)");
   m.def(
-      "import_thermo", [](const py::object& source, const py::object& o) { return imported(source, o, true); },
+      "import_thermo",
+      [](const py::object& source, const py::object& o) { return imported(source, o, true); },
       py::arg("source"), py::arg("output") = py::none(),
       "The text of zelcor1.dat from a NASA seven-coefficient data file; with output, also written "
       "there as zelcor --import-thermo writes it (never over an existing file).");
