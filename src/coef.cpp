@@ -38,8 +38,8 @@ const layout::Sources& coef_sources() {
   return *sources;
 }
 
-void coef_from(const std::function<io::InputFile(const char* name)>& open,
-               const layout::Values& to, layout::Sources& at) {
+void coef_from(const std::function<io::InputFile(const char* name)>& open, const layout::Values& to,
+               layout::Sources& at) {
   io::InputFile zelcor1 = open("zelcor1.dat");
   for (int i = 1; i <= 7; ++i) {
     layout::read_block(zelcor1, layout::kZelcor1, i, to, at);
