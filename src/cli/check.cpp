@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculo.h"
+#include "codes.h"
 #include "coef.h"
 #include "dados.h"
 #include "io/reader.h"
@@ -19,6 +20,7 @@
 #include "polynomial.h"
 #include "run_error.h"
 #include "species.h"
+#include "sys/files.h"
 #include "varia.h"
 
 namespace cli {
@@ -287,6 +289,14 @@ int check(std::ostream& out) {
       computed = true;
     } catch (const RunError& e) {
       failure = e;
+    }
+  }
+  // The first report that the run would open, where the folder would refuse it.
+  if (!failure) {
+    if (const int err = sys::predicted_write_error("saida1.dat")) {
+      const std::string why = "saida1.dat: " + sys::failure_reason(err);
+      const codes::Code& c = codes::kReportOpenFailed;
+      failure = RunError(c.kind, c.number, c.op, why, Place{"saida1.dat", 1, 1}, why);
     }
   }
   checker.take_reader_warnings();

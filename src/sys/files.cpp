@@ -140,6 +140,10 @@ std::string failure_reason(int err) {
   return platform::reason(err);
 }
 
+int predicted_write_error(const std::string& name) {
+  return platform::predicted_write_error(name.c_str());
+}
+
 std::string escaped(std::string_view text) {
   std::string out;
   for (const char ch : text) {
@@ -160,7 +164,15 @@ OpenedInput open_input(const std::string& name, bool create) {
   bool created = false;
   platform::clear_error();
   int fd = open_file(name, O_RDONLY | kNoBlock);
-  if (fd < 0 && errno == ENOENT && !create) return {-1, false};
+  if (fd < 0 && errno == ENOENT && !create) {
+    // Left missing, with the failure that the open which creates it would meet.
+    if (platform::link_target(name.c_str()))
+      throw codes::error(codes::kInputOpenFailed,
+                         ": " + name + " is a symbolic link to a missing file");
+    if (const int err = platform::predicted_write_error(name.c_str()))
+      input_open_failed(name, err);
+    return {-1, false};
+  }
   if (fd < 0 && errno == ENOENT) {
     // Created empty where it is missing; O_EXCL (with O_NOFOLLOW) fails on a symbolic link,
     // dangling or not, so nothing is ever created where a link points.

@@ -158,6 +158,11 @@ bool harmless_device(const struct stat& st) {
   return (st.st_mode & S_IFMT) == S_IFCHR;
 }
 
+// Windows tells the rights on a folder by its access lists, which only an open reads right.
+int predicted_write_error(const char*) {
+  return 0;
+}
+
 // No FIFOs and no sockets in the file system.
 bool is_fifo(const struct stat&) {
   return false;
