@@ -1,6 +1,7 @@
 // A whole run of 1,000,000 points on the example coefficients (everything but the editor and the
 // plotter), next to writing the same number of bytes from memory into the same folder: the
-// report writer should keep the run within a small factor of what the disk itself takes.
+// report writer should keep the run within a small factor of what the disk itself takes. The
+// same for the CSV files of that run, which --csv adds to it.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "bench_folder.h"
+#include "calculo.h"
+#include "coef.h"
+#include "csv/csv.h"
+#include "dados.h"
 #include "varia.h"
 #include "zelcor.h"
 
@@ -34,18 +39,52 @@ void whole_run() {
   work();
 }
 
-std::vector<std::uintmax_t> report_sizes() {
+std::vector<std::uintmax_t> sizes_of(const std::vector<std::string>& names) {
   std::vector<std::uintmax_t> sizes;
-  for (int n = 1; n <= 8; ++n) sizes.push_back(fs::file_size("saida" + std::to_string(n) + ".dat"));
+  for (const std::string& name : names) sizes.push_back(fs::file_size(name));
   return sizes;
+}
+
+std::vector<std::string> report_names() {
+  std::vector<std::string> names;
+  for (int n = 1; n <= 8; ++n) names.push_back("saida" + std::to_string(n) + ".dat");
+  return names;
+}
+
+std::vector<std::string> csv_names() {
+  std::vector<std::string> names{std::string(csv::kSpeciesFile)};
+  for (const csv::TableFile& file : csv::table_files()) names.push_back(file.name);
+  return names;
+}
+
+std::uintmax_t total(const std::vector<std::uintmax_t>& sizes) {
+  std::uintmax_t bytes = 0;
+  for (auto size : sizes) bytes += size;
+  return bytes;
+}
+
+// Files of these sizes written from a buffer in memory in 1 MiB writes.
+void write_same_bytes(const std::vector<std::uintmax_t>& sizes) {
+  static const std::vector<char> chunk(1 << 20, 'x');
+  for (std::size_t n = 0; n < sizes.size(); ++n) {
+    const std::string name = "copy" + std::to_string(n + 1) + ".dat";
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    std::uintmax_t left = sizes[n];
+    while (left > 0) {
+      const std::size_t len = left < chunk.size() ? left : chunk.size();
+      const ssize_t put = ::write(fd, chunk.data(), len);
+      if (put <= 0) break;
+      left -= static_cast<std::uintmax_t>(put);
+    }
+    ::close(fd);
+  }
 }
 
 void BM_WholeRun(benchmark::State& state) {
   RunFolder folder;
   for (auto _ : state) whole_run();
-  std::uintmax_t bytes = 0;
-  for (auto size : report_sizes()) bytes += size;
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(total(sizes_of(report_names())) *
+                                                    state.iterations()));
   state.counters["points"] = kPoints;
 }
 
@@ -53,28 +92,44 @@ void BM_WholeRun(benchmark::State& state) {
 void BM_WriteSameBytes(benchmark::State& state) {
   RunFolder folder;
   whole_run();
-  const std::vector<std::uintmax_t> sizes = report_sizes();
-  const std::vector<char> chunk(1 << 20, 'x');
-  for (auto _ : state) {
-    for (int n = 1; n <= 8; ++n) {
-      const std::string name = "copy" + std::to_string(n) + ".dat";
-      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      std::uintmax_t left = sizes[n - 1];
-      while (left > 0) {
-        const std::size_t len = left < chunk.size() ? left : chunk.size();
-        const ssize_t put = ::write(fd, chunk.data(), len);
-        if (put <= 0) break;
-        left -= static_cast<std::uintmax_t>(put);
-      }
-      ::close(fd);
-    }
-  }
-  std::uintmax_t bytes = 0;
-  for (auto size : sizes) bytes += size;
-  state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
+  const std::vector<std::uintmax_t> sizes = sizes_of(report_names());
+  for (auto _ : state) write_same_bytes(sizes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(total(sizes) * state.iterations()));
+}
+
+// The CSV files of the run, from its tables computed once before: what --csv adds to a run.
+void BM_CsvFiles(benchmark::State& state) {
+  RunFolder folder;
+  reset_varia();
+  dados();
+  create_tables();
+  coef();
+  calculo();
+  for (auto _ : state) csv::write_files();
+  state.SetBytesProcessed(static_cast<std::int64_t>(total(sizes_of(csv_names())) *
+                                                    state.iterations()));
+  state.counters["points"] = kPoints;
+  release_tables();
+}
+
+// The same CSV files, the same sizes, written from a buffer in memory.
+void BM_WriteSameCsvBytes(benchmark::State& state) {
+  RunFolder folder;
+  reset_varia();
+  dados();
+  create_tables();
+  coef();
+  calculo();
+  csv::write_files();
+  release_tables();
+  const std::vector<std::uintmax_t> sizes = sizes_of(csv_names());
+  for (auto _ : state) write_same_bytes(sizes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(total(sizes) * state.iterations()));
 }
 
 }  // namespace
 
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CsvFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteSameCsvBytes)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,21 +1,21 @@
 #include "escreve.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "checked.h"
 #include "io/cp1252.h"
 #include "io/record_writer.h"
+#include "report_tables.h"
 #include "run_error.h"
 #include "sys/blocks.h"
 #include "varia.h"
 #include "zelcor.h"
 
 namespace {
-
-using checked::Real;
 
 // clang-format off
 // The format texts of the reports, as they are printed; the accented letters reach the files as
@@ -34,48 +34,10 @@ constexpr io::Cp1252 kViscosidade(u8"(/,/,/,20X,'VISCOSIDADE ABSOLUTA (Pa.s)',/,
 constexpr io::Cp1252 kCondutividade(u8"(/,/,/,20X,'CONDUTIVIDADE TÉRMICA (W/m.K)',/,/,T3,'T (K)',T16,'H2O',T29,'O2',T42,'H2',T55,'H',T68,'O',T81,'OH')");
 // clang-format on
 
-// The molar values of the table reports, formed while the line is written and stored nowhere:
-// the difference first, then the product with the molecular mass, then with the power of ten.
-// Each formula in plain doubles and in the checked arithmetic, which round alike.
-template <class Num>
-Num entalpia_of(int i, std::int32_t j) {
-  return (Num(h(i, j)) - hform(i)) * massa(i) * 1.0e-6;
-}
-template <class Num>
-Num entropia_of(int i, std::int32_t j) {
-  return Num(s(i, j)) * massa(i) * 0.001;
-}
-template <class Num>
-Num gibbs_of(int i, std::int32_t j) {
-  return Num(g(i, j)) * massa(i) * 1.0e-6;
-}
-template <class Num>
-Num calor_of(int i, std::int32_t j) {
-  return Num(cp(i, j)) * massa(i) * 0.001;
-}
-
-// In plain doubles first; a value that is not finite is formed again with the checked
-// operations, which end the run at the one that faulted (a product or a difference that is not
-// finite never becomes finite again, so a finite value met no fault).
-template <Real (*formula)(int, std::int32_t), double (*plain)(int, std::int32_t)>
-double molar_value(int i, std::int32_t j) {
-  const double v = plain(i, j);
-  return std::isfinite(v) ? v : formula(i, j).value();
-}
-constexpr auto entalpia = molar_value<entalpia_of<Real>, entalpia_of<double>>;
-constexpr auto entropia = molar_value<entropia_of<Real>, entropia_of<double>>;
-constexpr auto gibbs = molar_value<gibbs_of<Real>, gibbs_of<double>>;
-constexpr auto calor = molar_value<calor_of<Real>, calor_of<double>>;
-
+// A table pass: its section's heading in saida1.dat, then the table as the reports show it.
 struct Pass {
   std::string_view heading;
-  const Table& table;
-  bool liquid;  // the section shows H2O(l) as well
-  const char* report;
-  // The report's value of species i at point j; none where it is the table's own value, so
-  // that the report's lines are the section's, byte for byte.
-  double (*molar)(int i, std::int32_t j);
-  const char* property;  // what the report shows, in the report of a fault
+  const report_tables::Property& table;
 };
 
 // The points whose lines are rendered together, ahead of their writing: about 200 KB of each file.
@@ -92,10 +54,10 @@ struct Block {
 // its section's writes only the section's: the report takes the same bytes from there.
 void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Format& row8,
                   const io::Format& row7) {
-  const Table& t = pass.table;
-  const auto& v = pass.molar;
+  const Table& t = pass.table.table;
+  const auto& v = pass.table.molar;
   const std::size_t before = block.section.records().size();
-  if (pass.liquid) {
+  if (pass.table.species == 7) {
     const double line[] = {temp(j), t(1, j), t(2, j), t(3, j), t(4, j), t(5, j), t(6, j), t(7, j)};
     block.section.write_fields(row8, line);
   } else {
@@ -110,7 +72,7 @@ void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Form
     try {
       m[i] = v(i, j);
     } catch (const RunError& fault) {
-      throw checked::at_point(fault, j, temp(j), pass.property, i);
+      throw checked::at_point(fault, j, temp(j), pass.table.property, i);
     }
   }
   // The temperature under the same format as in the section's line: its text from there.
@@ -124,7 +86,7 @@ void render_point(Block& block, const Pass& pass, std::int32_t j, const io::Form
 void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& row8,
                 const io::Format& row7, Block* held, int slots) {
   saida1.write(io::Format(pass.heading), {});
-  io::RecordWriter report(pass.report, kRunInputs);
+  io::RecordWriter report(std::string(pass.table.report), kRunInputs);
   sys::in_point_blocks(
       std::max<std::int64_t>(npontos, 0), kBlockPoints, slots,
       [&](std::int64_t n, int slot) {
@@ -137,7 +99,7 @@ void write_pass(io::RecordWriter& saida1, const Pass& pass, const io::Format& ro
         // The report's first write request begins before its molar values are formed: a fault
         // in the first of them leaves the report cut, and empty.
         if (first == 1) report.cut();
-        report.put(pass.molar == nullptr ? block.section.records() : block.report.records());
+        report.put(pass.table.molar == nullptr ? block.section.records() : block.report.records());
         block.section.clear();
         block.report.clear();
       });
@@ -155,23 +117,21 @@ void escreve() {
   saida1.write(row6, {massa(1), massa(2), massa(3), massa(4), massa(5), massa(6)});
   saida1.write(io::Format(kGasTitulo.view()), {});
   // Each gas constant is formed just before it is passed, and stored nowhere.
-  saida1.write(
-      row6, {checked::div(ru, massa(1)), checked::div(ru, massa(2)), checked::div(ru, massa(3)),
-             checked::div(ru, massa(4)), checked::div(ru, massa(5)), checked::div(ru, massa(6))});
+  using report_tables::gas_constant;
+  saida1.write(row6, {gas_constant(1), gas_constant(2), gas_constant(3), gas_constant(4),
+                      gas_constant(5), gas_constant(6)});
   saida1.write(io::Format(kFormacaoTitulo.view()), {});
   saida1.write(io::Format("(7(1P,E13.5))"),
                {hform(1), hform(2), hform(3), hform(4), hform(5), hform(6), hform(7)});
 
   const io::Format row8("(8(1P,E13.5))");
   const io::Format row7("(7(1P,E13.5))");
+  const std::span<const report_tables::Property> tables = report_tables::properties();
   const Pass passes[] = {
-      {kEntalpia.view(), h, true, "saida2.dat", entalpia, "enthalpy"},
-      {kEntropia.view(), s, true, "saida3.dat", entropia, "entropy"},
-      {kGibbs.view(), g, true, "saida4.dat", gibbs, "Gibbs free energy"},
-      {kCalor.view(), cp, true, "saida5.dat", calor, "specific heat"},
-      {kRazao.view(), gama, false, "saida6.dat", nullptr, "ratio of specific heats"},
-      {kViscosidade.view(), mi, false, "saida7.dat", nullptr, "viscosity"},
-      {kCondutividade.view(), k, false, "saida8.dat", nullptr, "thermal conductivity"},
+      {kEntalpia.view(), tables[0]},    {kEntropia.view(), tables[1]},
+      {kGibbs.view(), tables[2]},       {kCalor.view(), tables[3]},
+      {kRazao.view(), tables[4]},       {kViscosidade.view(), tables[5]},
+      {kCondutividade.view(), tables[6]},
   };
   // Room for the workers to render well ahead while a report is cut or written out (40 blocks,
   // about 16 MB, outlast a cut on any count of workers), and no more: the buffers are the

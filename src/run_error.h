@@ -1,9 +1,11 @@
 #pragma once
 // The one failure of a run: raised where the fault is seen, reported once by the host.
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 enum class Op { open, read, write, close, math, storage };
@@ -21,30 +23,33 @@ class RunError : public std::runtime_error {
   /// kind 'F' (files, reading, formats, storage) or 'M' (math and floating point), a four-digit code.
   RunError(char kind, int code, Op op, const std::string& message)
       : std::runtime_error(message), kind_(kind), code_(code), op_(op) {}
-  /// The same with the place of the fault: `message` is the whole text of the report (the place
-  /// in words included), `finding` the same without the file, record and column, which a
-  /// diagnostic line gives before it.
-  RunError(char kind, int code, Op op, const std::string& message, Place place, std::string finding)
-      : std::runtime_error(message),
+  /// The same with the place of the fault: the report's text is `before`, the place in words
+  /// (", in dados.dat, record 2, column 1" or none) and `after`; a diagnostic line, which gives
+  /// the file, record and column before it, takes the text without the place in words.
+  RunError(char kind, int code, Op op, Place place, std::string_view before,
+           std::string_view place_words, std::string_view after)
+      : std::runtime_error(std::string(before) + std::string(place_words) + std::string(after)),
         kind_(kind),
         code_(code),
         op_(op),
         place_(std::move(place)),
-        finding_(std::move(finding)) {}
+        words_at_(before.size()),
+        words_size_(place_words.size()) {}
   char kind() const { return kind_; }
   int code() const { return code_; }
   Op op() const { return op_; }
   /// The place of the fault in an input file; an empty file name when it has none.
   const Place& place() const { return place_; }
-  /// The message for a diagnostic line at place(); the whole message when there is no place.
-  std::string finding() const { return place_.file.empty() ? what() : finding_; }
+  /// The message for a diagnostic line at place(): the message without the place in words.
+  std::string finding() const { return std::string(what()).erase(words_at_, words_size_); }
 
  private:
   char kind_;
   int code_;
   Op op_;
   Place place_;
-  std::string finding_;
+  std::size_t words_at_ = 0;    // where the place in words begins in the message
+  std::size_t words_size_ = 0;  // and its length: none without a place
 };
 
 /// The text of the failure report: "F6501: READ() - ...", "M6202: MATH\n- log: SING error",

@@ -5,20 +5,24 @@
 #include <array>
 #include <cstdint>
 
-/// A fixed array of doubles, (i) (i, n) or (i, n, f), 1-based, first index fastest.
-template <int N1, int N2 = 1, int N3 = 1>
-class Fixed {
+/// A fixed array, (i) (i, n) or (i, n, f), 1-based, first index fastest.
+template <class T, int N1, int N2 = 1, int N3 = 1>
+class Indexed {
  public:
-  double& operator()(int i, int n = 1, int f = 1) { return v_[index(i, n, f)]; }
-  double operator()(int i, int n = 1, int f = 1) const { return v_[index(i, n, f)]; }
-  void clear() { v_.fill(0.0); }
+  T& operator()(int i, int n = 1, int f = 1) { return v_[index(i, n, f)]; }
+  const T& operator()(int i, int n = 1, int f = 1) const { return v_[index(i, n, f)]; }
+  void clear() { v_.fill(T{}); }
 
  private:
   static constexpr std::size_t index(int i, int n, int f) {
     return static_cast<std::size_t>((i - 1) + N1 * ((n - 1) + N2 * (f - 1)));
   }
-  std::array<double, static_cast<std::size_t>(N1 * N2 * N3)> v_{};
+  std::array<T, static_cast<std::size_t>(N1 * N2 * N3)> v_{};
 };
+
+/// A fixed array of doubles.
+template <int N1, int N2 = 1, int N3 = 1>
+using Fixed = Indexed<double, N1, N2, N3>;
 
 /// A property table, (species, point) or (point), 1-based, species fastest. Sizes and offsets
 /// are 64-bit: 7 x npontos does not fit 32 bits for large counts.

@@ -113,13 +113,12 @@ TEST_F(Dados, MissingFileIsLeftEmpty) {
 }
 
 TEST_F(Dados, ADecimalCommaIsReadAsTheRulesSayAndTold) {
-  io::take_warnings();
   dir_.write("dados.dat", "20,5\n250,5 K\n3000.0, 1\n");
   dados();
   EXPECT_EQ(npontos, 20);
   EXPECT_EQ(tinicio, 250.0);
   EXPECT_EQ(tfinal, 3000.0);  // a comma before a blank is no decimal comma
-  const std::vector<io::Warning> w = io::take_warnings();
+  const std::vector<io::Warning>& w = dados_sources.warnings;
   ASSERT_EQ(w.size(), 2u);
   EXPECT_EQ(io::finding_line(w[0].place, "warning", w[0].text),
             "dados.dat:1:1: warning: a comma and digits right after the value: \"20,5\" is read "

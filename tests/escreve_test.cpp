@@ -52,14 +52,31 @@ class Reports : public ::testing::Test {
   ScratchDir scratch_;
 };
 
+// Whatever the folder holds under the reports' names, each report holds exactly its new lines.
 TEST_F(Reports, EveryReportMatchesByteForByte) {
-  run();
-  for (int n = 1; n <= 8; ++n) {
-    const std::string name = "saida" + std::to_string(n) + ".dat";
-    SCOPED_TRACE(name);
-    EXPECT_EQ(read_file(name), read_file(kFixture / "expected" / name));
+  struct Before {
+    const char* what;
+    std::optional<std::string> old;  // what each report held before; none: no report
+  };
+  const Before kBefore[] = {{"no reports", std::nullopt},
+                            {"longer old reports", std::string(100000, 'x')},
+                            {"empty old reports", std::string()}};
+  for (const Before& b : kBefore) {
+    SCOPED_TRACE(b.what);
+    for (int n = 1; n <= 8; ++n) {
+      const std::string name = "saida" + std::to_string(n) + ".dat";
+      if (b.old) write_file(name, *b.old);
+      if (!b.old) fs::remove(name);
+    }
+    reset_varia();
+    run();
+    for (int n = 1; n <= 8; ++n) {
+      const std::string name = "saida" + std::to_string(n) + ".dat";
+      SCOPED_TRACE(name);
+      EXPECT_EQ(read_file(name), read_file(kFixture / "expected" / name));
+    }
+    EXPECT_EQ(lines(read_file("saida1.dat")), 84 + 7 * 3);
   }
-  EXPECT_EQ(lines(read_file("saida1.dat")), 84 + 7 * 3);
 }
 
 TEST_F(Reports, SummaryBytesAndColumns) {
@@ -100,34 +117,29 @@ TEST_F(Reports, NoPointsGiveHeadingsOnlyAndLeaveTableReportsAlone) {
   }
 }
 
-TEST_F(Reports, LongerOldReportsHoldExactlyTheNewLines) {
-  const std::string old(100000, 'x');
-  for (int n = 1; n <= 8; ++n) write_file("saida" + std::to_string(n) + ".dat", old);
-  run();
-  for (int n = 1; n <= 8; ++n) {
-    const std::string name = "saida" + std::to_string(n) + ".dat";
-    SCOPED_TRACE(name);
-    EXPECT_EQ(read_file(name), read_file(kFixture / "expected" / name));
-  }
-}
-
+// Each value lies so near a rounding boundary of E13.5 that any other order of the operations
+// shows another last digit: the mass and the power of ten multiplied first, the power before the
+// mass, a division by 1e6 or 1000, the enthalpy's difference taken after the products (worked out
+// with the second implementation's field renderer).
 TEST_F(Reports, MolarConversionsInTheirOrder) {
-  // One point, H2O with a mass of 2 kg/kmol: an entropy of 1000 J/(kg.K) is 2 kJ/(kmol.K), an
-  // enthalpy 5.0e6 J/kg above the formation enthalpy is 10 MJ/kmol.
   write_file("dados.dat", "1\r\n500.0\r\n500.0\r\n");
   run();
-  massa(1) = 2.0;
-  hform(1) = 1.0e6;
+  massa(1) = 18.01528;
+  hform(1) = -10592458.324026585;
   npontos = 1;
   create_tables();
   temp(1) = 500.0;
-  h(1, 1) = 6.0e6;
-  s(1, 1) = 1000.0;
+  h(1, 1) = 475466320.66802907;
+  s(1, 1) = -2022530.3187072305;
+  g(1, 1) = 518971.395393244;
+  cp(1, 1) = -2022530.3187072305;  // the same product as the entropy's
   escreve();
-  EXPECT_EQ(read_file("saida2.dat").substr(0, 26), "  5.00000E+02  1.00000E+01");
-  EXPECT_EQ(read_file("saida3.dat").substr(0, 26), "  5.00000E+02  2.00000E+00");
+  EXPECT_EQ(read_file("saida2.dat").substr(0, 26), "  5.00000E+02  8.75648E+03");
+  EXPECT_EQ(read_file("saida3.dat").substr(0, 26), "  5.00000E+02 -3.64365E+04");
+  EXPECT_EQ(read_file("saida4.dat").substr(0, 26), "  5.00000E+02  9.34941E+00");
+  EXPECT_EQ(read_file("saida5.dat").substr(0, 26), "  5.00000E+02 -3.64365E+04");
   // The section of saida1.dat shows the table value itself.
-  EXPECT_NE(read_file("saida1.dat").find("  5.00000E+02  6.00000E+06"), std::string::npos);
+  EXPECT_NE(read_file("saida1.dat").find("  5.00000E+02  4.75466E+08"), std::string::npos);
 }
 
 TEST_F(Reports, OverflowingMolarValueEndsTheRun) {

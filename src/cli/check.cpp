@@ -93,10 +93,9 @@ class Checker {
   /// The findings of check(), or those of a run just made (`after_run`): the likely mistakes
   /// alone, without the notes of the grid beyond the fits' ranges.
   explicit Checker(bool after_run = false) : after_run_(after_run) {}
-  /// The place where the value of `item` was read; the file's start when it was never read.
-  Place at(const void* item, const char* file) const {
-    const std::optional<io::ValueRead> v = io::value_read(item);
-    return v ? v->place : Place{file, 1, 1};
+  /// The place where a value was read; the file's start when it was never given one.
+  static Place at(const io::ValueRead& value, const char* file) {
+    return value.text.empty() ? Place{file, 1, 1} : value.place;
   }
   void warn(Place place, std::string text) {
     findings_.push_back({std::move(place), "warning", std::move(text)});
@@ -106,11 +105,15 @@ class Checker {
     // A fault with no place of its own lies in what the run parameters ask for: the table size
     // for the storage, the grid for the calculation.
     if (place.file.empty())
-      place = e.op() == Op::storage ? at(&npontos, "dados.dat") : at(&tinicio, "dados.dat");
+      place =
+          at(e.op() == Op::storage ? dados_sources.npontos : dados_sources.tinicio, "dados.dat");
     findings_.push_back({std::move(place), "error", e.finding() + " [" + code_text(e) + "]"});
   }
-  void take_reader_warnings() {
-    for (io::Warning& w : io::take_warnings()) warn(std::move(w.place), std::move(w.text));
+  /// The warnings of the reading of dados.dat and, where coef was started, of its files.
+  void take_reader_warnings(bool coef_started) {
+    for (const io::Warning& w : dados_sources.warnings) warn(w.place, w.text);
+    if (!coef_started) return;
+    for (const io::Warning& w : coef_sources().warnings) warn(w.place, w.text);
   }
   /// The lines, in the order of the files, `most` at the most and then their count.
   void print(std::ostream& out, std::size_t most = SIZE_MAX) {
@@ -137,7 +140,7 @@ class Checker {
 };
 
 void Checker::grid() {
-  const Place count = at(&npontos, "dados.dat");
+  const Place count = at(dados_sources.npontos, "dados.dat");
   if (npontos <= 0) {
     const std::string text = "a point count of 0 or less: no table rows are computed";
     warn(count, text + (after_run_ ? "; " + kept_tables()
@@ -148,8 +151,9 @@ void Checker::grid() {
   if (npontos == 1)
     warn(count, "a single point: the grid is the first temperature alone, the last has no effect");
   if (npontos > 1 && tfinal < tinicio)
-    warn(at(&tfinal, "dados.dat"), "the last temperature is below the first: the grid falls from " +
-                                       shortest(tinicio) + " K to " + shortest(tfinal) + " K");
+    warn(at(dados_sources.tfinal, "dados.dat"),
+         "the last temperature is below the first: the grid falls from " + shortest(tinicio) +
+             " K to " + shortest(tfinal) + " K");
 
   // The ranges that the data summary states: notes of --check, not mistakes that a run tells
   // of. Liquid water is told only below its range: above 600 K the run gives it no enthalpy on
@@ -157,8 +161,10 @@ void Checker::grid() {
   if (after_run_) return;
   const double last = npontos > 1 ? tfinal : tinicio;
   const double low = std::min(tinicio, last), high = std::max(tinicio, last);
-  const Place low_at = at(low == tinicio ? &tinicio : &tfinal, "dados.dat");
-  const Place high_at = at(high == tinicio ? &tinicio : &tfinal, "dados.dat");
+  const Place low_at =
+      at(low == tinicio ? dados_sources.tinicio : dados_sources.tfinal, "dados.dat");
+  const Place high_at =
+      at(high == tinicio ? dados_sources.tinicio : dados_sources.tfinal, "dados.dat");
   struct Range {
     const char* what;
     double from, to;
@@ -181,7 +187,7 @@ void Checker::coefficients() {
     const std::string name = species_name(i);
     const double standard = standard_mass(i);
     if (relative(massa(i), standard) > kMassOff)
-      warn(at(&massa(i), "zelcor1.dat"), "a molecular mass of " + shortest(massa(i)) + " for " +
+      warn(at(coef_sources().massa(i), "zelcor1.dat"), "a molecular mass of " + shortest(massa(i)) + " for " +
                                              name + ", far from its standard " +
                                              shortest(standard) + " kg/kmol");
 
@@ -203,20 +209,20 @@ void Checker::coefficients() {
     compare("h/(R T)", h_rt_set);
     compare("s/R", s_set);
     if (!jumps.empty())
-      warn(at(&acoef(i, 1, 1), "zelcor1.dat"), "the caloric fits of " + name + " jump at 1000 K: " +
+      warn(at(coef_sources().acoef(i, 1, 1), "zelcor1.dat"), "the caloric fits of " + name + " jump at 1000 K: " +
                                                    jumps + " (a lost sign or a wrong digit?)");
 
     // The formation enthalpy against the fit's own enthalpy at 298.15 K, by set 2. Set 1 meeting
     // it where set 2 does not is the trace of two sets swapped, whether they meet at 1000 K or
     // not.
-    const std::optional<io::ValueRead> read = io::value_read(&hform(i));
-    if (!read) continue;
-    const double given = io::to_double(read->text);
+    const io::ValueRead& read = coef_sources().hform(i);
+    if (read.text.empty()) continue;
+    const double given = io::to_double(read.text);
     const double fit = h_r(caloric(i, 2), 298.15);
     if (!(std::fabs(given - fit) > kFormationOff)) continue;
     if (const double by_set_1 = h_r(caloric(i, 1), 298.15);
         std::fabs(given - by_set_1) <= kFormationOff) {
-      warn(at(&acoef(i, 1, 1), "zelcor1.dat"),
+      warn(at(coef_sources().acoef(i, 1, 1), "zelcor1.dat"),
            "the two sets of " + name + " look swapped: the enthalpy of formation, " +
                approx(given) + " K as hform/ru, is met at 298.15 K by set 1 (" + approx(by_set_1) +
                " K) and not by set 2 (" + approx(fit) +
@@ -225,25 +231,27 @@ void Checker::coefficients() {
     }
     const std::string fits = "the fit's own h(298.15 K)/R of " + approx(fit) + " K";
     if (std::fabs(fit) > kFormationOff && relative(given / fit, ru) <= kFactorOff) {
-      warn(read->place, "the enthalpy of formation of " + name + ", " + approx(given) +
+      warn(read.place, "the enthalpy of formation of " + name + ", " + approx(given) +
                             ", is about 8314.51 times " + fits +
                             ": given in J/kmol instead of divided by the gas constant?");
       continue;
     }
-    warn(read->place, "the enthalpy of formation of " + name + ", " + approx(given) +
+    warn(read.place, "the enthalpy of formation of " + name + ", " + approx(given) +
                           " K, differs by " + approx(given - fit) + " K from " + fits);
   }
 
   for (int i = 1; i <= 6; ++i) {
     for (const bool viscosity : {true, false}) {
-      Fixed<6, 4, 2>& c = viscosity ? micoef : kcoef;
+      const Fixed<6, 4, 2>& c = viscosity ? micoef : kcoef;
+      const Indexed<io::ValueRead, 6, 4, 2>& c_at =
+          viscosity ? coef_sources().micoef : coef_sources().kcoef;
       // The relative difference of exp(E1) and exp(E2), from the exponents, so that no
       // exponential overflows here (the calculation tells of that).
       double e[3];
       for (int f = 1; f <= 2; ++f) e[f] = transport_exponent(transport(c, i, f), t);
       const double jump = -std::expm1(-std::fabs(e[1] - e[2]));
       if (!(jump <= kTransportJump))
-        warn(at(&c(i, 1, 1), "zelcor2.dat"),
+        warn(at(c_at(i, 1, 1), "zelcor2.dat"),
              std::string("the ") + (viscosity ? "viscosity" : "conductivity") + " fits of " +
                  species_name(i) + " jump at 1000 K: their exponents are " + approx(e[1]) +
                  " by set 1 and " + approx(e[2]) + " by set 2 (a lost sign or a wrong digit?)");
@@ -257,7 +265,7 @@ void Checker::specific_heats() {
     for (std::int32_t p = 1; p <= npontos; ++p) {
       if (cp(i, p) > r) continue;
       const int faixa = temp(p) >= 1000.0 ? 1 : 2;
-      warn(at(&acoef(i, 1, faixa), "zelcor1.dat"),
+      warn(at(coef_sources().acoef(i, 1, faixa), "zelcor1.dat"),
            "cp of " + std::string(species_name(i)) + " is " + approx(cp(i, p)) +
                " J/(kg.K) at point " + std::to_string(p) + ", T = " + shortest(temp(p)) +
                " K, at or below its gas constant " + approx(r) +
@@ -271,48 +279,44 @@ void Checker::specific_heats() {
 
 int check(std::ostream& out) {
   reset_varia();
-  io::forget_values_read();
-  io::take_warnings();
   Checker checker;
   std::optional<RunError> failure;
-  bool read_dados = false, read_coef = false, computed = false;
-  {
-    const io::ReadOnlyInputs read_only;
-    // The steps of a run between the editor and the reports, in its order.
-    try {
-      dados();
-      read_dados = true;
-      create_tables();
-      coef();
-      read_coef = true;
-      calculo();
-      computed = true;
-    } catch (const RunError& e) {
-      failure = e;
-    }
+  bool read_dados = false, coef_started = false, read_coef = false, computed = false;
+  // The steps of a run between the editor and the reports, in its order, with the inputs opened
+  // read-only: a missing one is told, not created.
+  try {
+    dados(io::Opening::read_only);
+    read_dados = true;
+    create_tables();
+    coef_started = true;
+    coef(io::Opening::read_only);
+    read_coef = true;
+    calculo();
+    computed = true;
+  } catch (const RunError& e) {
+    failure = e;
   }
   // The first report that the run would open, where the folder would refuse it.
   if (!failure) {
     if (const int err = sys::predicted_write_error("saida1.dat")) {
       const std::string why = "saida1.dat: " + sys::failure_reason(err);
       const codes::Code& c = codes::kReportOpenFailed;
-      failure = RunError(c.kind, c.number, c.op, why, Place{"saida1.dat", 1, 1}, why);
+      failure = RunError(c.kind, c.number, c.op, Place{"saida1.dat", 1, 1}, why, "", "");
     }
   }
-  checker.take_reader_warnings();
+  checker.take_reader_warnings(coef_started);
   if (read_dados) checker.grid();
   if (read_coef) checker.coefficients();
   if (computed) checker.specific_heats();
   if (failure) checker.error(*failure);
   checker.print(out);
   reset_varia();
-  io::forget_values_read();
   return failure ? 1 : 0;
 }
 
 void warn_of_run(std::ostream& err) {
   Checker checker(true);
-  checker.take_reader_warnings();
+  checker.take_reader_warnings(true);
   checker.grid();
   checker.coefficients();
   checker.specific_heats();

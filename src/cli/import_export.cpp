@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
+#include <cassert>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "coef_layout.h"
 #include "io/reader.h"
 #include "nasa/fields.h"
 #include "nasa/thermo_format.h"
@@ -153,12 +154,12 @@ const Entry* first_entry(const std::vector<Entry>& all, Is is, std::string_view 
 
 }  // namespace
 
-std::string zelcor1_from_thermo(std::string_view text, std::string_view source) {
+std::string zelcor1_from_thermo(std::string_view text, std::string_view source,
+                                std::span<const layout::Record> block) {
   const std::vector<nasa::ThermoSpecies> all =
       nasa::read_thermo(text, [](std::string_view name) { return wanted(name, 7); });
   const std::string file = nasa::printable(source);
   std::string out;
-  const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
   for (int i = 1; i <= 7; ++i) {
     const Species& want = species(i);
     const nasa::ThermoSpecies* sp = first_entry(
@@ -180,18 +181,41 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source) 
     const std::string upper = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tcommon, sp->thigh);
     const std::string lower = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tlow, sp->tcommon);
     const std::string tag = sp->name + (sp->date.empty() ? "" : " " + sp->date);
-    put(std::string(want.name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1]);
-    put("massa molecular (kg/kmol) dos elementos " + elements_text(sp->elements) +
-        "; pesos atomicos " + weights_text());
-    put(mass_text(i));
-    put("a1..a7 de cp/R, h e s, faixa 1 (" + upper + "); fonte: " + file + ", " + tag);
-    for (const double a : sp->upper) put(caloric_value(a));
-    put("a1..a7 de cp/R, h e s, faixa 2 (" + lower + ")" +
-        (one_fit ? "; o ajuste unico da fonte, igual a faixa 1" : ""));
-    for (const double a : sp->lower) put(caloric_value(a));
-    put("entalpia de formacao / ru (K): H(298.15 K)/R do proprio ajuste");
-    put(hform_text(sp->lower));
-    put(std::string(60, '-'));
+    // The text of each record of the block, by what the layout says it holds.
+    const auto record = [&](const layout::Record& r) -> std::string {
+      switch (r.datum) {
+      case layout::Datum::massa:
+        return mass_text(i);
+      case layout::Datum::hform:
+        return hform_text(sp->lower);
+      case layout::Datum::acoef:
+        return caloric_value((r.faixa == 1 ? sp->upper : sp->lower)[std::size_t(r.n - 1)]);
+      case layout::Datum::label:
+        break;
+      default:
+        assert(false && "no transport fit in zelcor1.dat");
+      }
+      switch (r.label) {
+      case layout::Label::heading:
+        return std::string(want.name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1];
+      case layout::Label::mass:
+        return "massa molecular (kg/kmol) dos elementos " + elements_text(sp->elements) +
+               "; pesos atomicos " + weights_text();
+      case layout::Label::set_1:
+        return "a1..a7 de cp/R, h e s, faixa 1 (" + upper + "); fonte: " + file + ", " + tag;
+      case layout::Label::set_2:
+        return "a1..a7 de cp/R, h e s, faixa 2 (" + lower + ")" +
+               (one_fit ? "; o ajuste unico da fonte, igual a faixa 1" : "");
+      case layout::Label::formation:
+        return "entalpia de formacao / ru (K): H(298.15 K)/R do proprio ajuste";
+      case layout::Label::closing:
+        return std::string(60, '-');
+      default:
+        assert(false && "a label of zelcor2.dat in zelcor1.dat");
+        return "";
+      }
+    };
+    for (const layout::Record& r : block) out += record(r) + "\r\n";
   }
   return out;
 }
@@ -232,12 +256,12 @@ Choice choose(const nasa::TransportEntry& e, const std::vector<nasa::TransportRa
 
 }  // namespace
 
-std::string zelcor2_from_transport(std::string_view text, std::string_view source) {
+std::string zelcor2_from_transport(std::string_view text, std::string_view source,
+                                   std::span<const layout::Record> block) {
   const std::vector<nasa::TransportEntry> all =
       nasa::read_transport(text, [](std::string_view name) { return wanted(name, 6); });
   const std::string file = nasa::printable(source);
   std::string out;
-  const auto put = [&out](const std::string& record) { out += record + "\r\n"; };
   for (int i = 1; i <= 6; ++i) {
     const Species& want = species(i);
     const nasa::TransportEntry* e = first_entry(
@@ -254,14 +278,6 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
       for (const double a : x->c) s += (s.empty() ? "" : " ") + transport_value(a);
       return s;
     };
-    put(std::string(want.name) + "  (gas " + std::to_string(i) +
-        ") ln(mi/microP) e ln(k/(microW/(cm.K))) = A ln T + B/T + C/T**2 + D");
-    put("A B C D: mi faixa 1 (" + r(v.set1) + "), mi faixa 2 (" + r(v.set2) + "), k faixa 1 (" +
-        r(c.set1) + "), k faixa 2 (" + r(c.set2) + ")");
-    put(values(v.set1));
-    put(values(v.set2));
-    put(values(c.set1));
-    put(values(c.set2));
     const bool v_single = v.set1 == v.set2;
     const bool c_single = c.set1 == c.set2;
     std::string note;
@@ -271,7 +287,33 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
       note = "; mi sem ajuste abaixo de 1000 K: mi faixa 2 = mi faixa 1";
     else if (c_single)
       note = "; k sem ajuste abaixo de 1000 K: k faixa 2 = k faixa 1";
-    put("fonte: " + file + (e->comment.empty() ? "" : "; " + e->comment) + note);
+    // The text of each record of the block, by what the layout says it holds.
+    const auto record = [&](const layout::Record& rec) -> std::string {
+      switch (rec.datum) {
+      case layout::Datum::micoef:
+        return values(rec.faixa == 1 ? v.set1 : v.set2);
+      case layout::Datum::kcoef:
+        return values(rec.faixa == 1 ? c.set1 : c.set2);
+      case layout::Datum::label:
+        break;
+      default:
+        assert(false && "no caloric datum in zelcor2.dat");
+      }
+      switch (rec.label) {
+      case layout::Label::heading:
+        return std::string(want.name) + "  (gas " + std::to_string(i) +
+               ") ln(mi/microP) e ln(k/(microW/(cm.K))) = A ln T + B/T + C/T**2 + D";
+      case layout::Label::fits:
+        return "A B C D: mi faixa 1 (" + r(v.set1) + "), mi faixa 2 (" + r(v.set2) +
+               "), k faixa 1 (" + r(c.set1) + "), k faixa 2 (" + r(c.set2) + ")";
+      case layout::Label::source:
+        return "fonte: " + file + (e->comment.empty() ? "" : "; " + e->comment) + note;
+      default:
+        assert(false && "a label of zelcor1.dat in zelcor2.dat");
+        return "";
+      }
+    };
+    for (const layout::Record& rec : block) out += record(rec) + "\r\n";
   }
   return out;
 }
@@ -294,8 +336,8 @@ int species_index(std::string_view nasa_name) {
   return i;
 }
 
-void warn_inexact(std::ostream& err, const std::string& file, int record, const std::string& what,
-                  double value, const std::string& written) {
+void warn_inexact(std::ostream& err, const std::string& file, std::int64_t record,
+                  const std::string& what, double value, const std::string& written) {
   err << file << ":" << record << ":1: warning: " << what << ", " << nasa::shortest(value)
       << ", needs more digits than 15 columns hold; written rounded as \""
       << std::string(nasa::trimmed(written)) << "\"\n";
@@ -303,43 +345,40 @@ void warn_inexact(std::ostream& err, const std::string& file, int record, const 
 
 }  // namespace
 
-std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err) {
+std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
+                                std::span<const layout::Record> block) {
+  Fixed<7> mass, hform;
+  Fixed<7, 7, 2> acoef;
+  Fixed<6, 4, 2> unused;
+  layout::Sources at;
+  const layout::Values to{mass, hform, acoef, unused, unused};
   std::vector<nasa::ThermoSpecies> all;
-  for (int i = 0; i < 7; ++i) {
-    // The run's layout: two labels, the mass, a label, seven values, a label, seven values, a
-    // label, hform/R, a label.
-    double mass = 0.0, hform = 0.0;
+  for (int i = 1; i <= 7; ++i) {
+    layout::read_block(zelcor1, block, i, to, at, layout::Told::nothing);
     nasa::ThermoSpecies sp;
-    zelcor1.read({});
-    zelcor1.read({});
-    zelcor1.read({&mass});
-    zelcor1.read({});
-    for (int f = 1; f <= 2; ++f) {
-      for (double& a : f == 1 ? sp.upper : sp.lower) zelcor1.read({&a});
-      zelcor1.read({});
+    for (int n = 1; n <= 7; ++n) {
+      sp.upper[std::size_t(n - 1)] = acoef(i, n, 1);
+      sp.lower[std::size_t(n - 1)] = acoef(i, n, 2);
     }
-    zelcor1.read({&hform});
-    zelcor1.read({});
-    const Species& s = species(i + 1);
+    const Species& s = species(i);
     sp.name = s.nasa_name;
-    sp.elements = elements_of(i + 1);
+    sp.elements = elements_of(i);
     sp.phase = s.phase;
     const bool liquid = s.phase == 'L';
     const bool one_fit = same_bits(sp.upper, sp.lower);
     sp.tlow = liquid ? 273.15 : 200.0;
     sp.thigh = liquid && one_fit ? 600.0 : 6000.0;
     sp.tcommon = liquid && one_fit ? 600.0 : 1000.0;
-    const int block = 22 * i;
-    const std::string import_mass = mass_text(i + 1);
-    if (!same_bits(*nasa::read_real(import_mass), mass))
-      err << "zelcor1.dat:" << block + 3 << ":1: warning: molecular mass of " << s.name << ", "
-          << nasa::shortest(mass)
+    const std::string import_mass = mass_text(i);
+    if (!same_bits(*nasa::read_real(import_mass), mass(i)))
+      err << "zelcor1.dat:" << at.massa(i).place.record << ":1: warning: molecular mass of "
+          << s.name << ", " << nasa::shortest(mass(i))
           << ", has no place in the standard form; an import gives the mass of the elements, "
           << import_mass << "\n";
     const std::string import_hform = hform_text(sp.lower);
-    if (!same_bits(*nasa::read_real(import_hform), hform))
-      err << "zelcor1.dat:" << block + 21 << ":1: warning: formation enthalpy of " << s.name << ", "
-          << nasa::shortest(hform)
+    if (!same_bits(*nasa::read_real(import_hform), hform(i)))
+      err << "zelcor1.dat:" << at.hform(i).place.record << ":1: warning: formation enthalpy of "
+          << s.name << ", " << nasa::shortest(hform(i))
           << " K, has no place in the standard form; an import gives the fit's own "
              "h(298.15 K)/R, "
           << import_hform << " K\n";
@@ -353,30 +392,32 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err) {
        "Ranges: 200-1000 K below, 1000-6000 K above, the ranges of the program's sets."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
-    const int i = species_index(f.species) - 1;
-    warn_inexact(err, "zelcor1.dat", 22 * i + (f.set == 1 ? 4 : 12) + f.number,
+    const int i = species_index(f.species);
+    warn_inexact(err, "zelcor1.dat", at.acoef(i, f.number, f.set).place.record,
                  "a" + std::to_string(f.number) + " of set " + std::to_string(f.set) + " of " +
-                     species_name(i + 1),
+                     species_name(i),
                  f.value, f.written);
   }
   return text;
 }
 
-std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err) {
+std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
+                                   std::span<const layout::Record> block) {
+  Fixed<7> unused_7;
+  Fixed<7, 7, 2> unused_caloric;
+  Fixed<6, 4, 2> micoef, kcoef;
+  layout::Sources at;
+  const layout::Values to{unused_7, unused_7, unused_caloric, micoef, kcoef};
   std::vector<nasa::TransportEntry> entries;
-  for (int i = 0; i < 6; ++i) {
-    std::array<std::array<double, 4>, 4> sets{};  // mi 1, mi 2, k 1, k 2
-    zelcor2.read({});
-    zelcor2.read({});
-    for (auto& s : sets) zelcor2.read({&s[0], &s[1], &s[2], &s[3]});
-    zelcor2.read({});
+  for (int i = 1; i <= 6; ++i) {
+    layout::read_block(zelcor2, block, i, to, at, layout::Told::nothing);
     nasa::TransportEntry e;
-    e.name = species(i + 1).nasa_name;
+    e.name = species(i).nasa_name;
     e.comment = "zelcor2.dat";
-    for (int p = 0; p < 2; ++p) {
-      const auto& set1 = sets[static_cast<std::size_t>(2 * p)];
-      const auto& set2 = sets[static_cast<std::size_t>(2 * p + 1)];
-      std::vector<nasa::TransportRange>& ranges = p == 0 ? e.visc : e.cond;
+    for (const Fixed<6, 4, 2>* c : {&micoef, &kcoef}) {
+      const Transport set1 = transport(*c, i, 1);
+      const Transport set2 = transport(*c, i, 2);
+      std::vector<nasa::TransportRange>& ranges = c == &micoef ? e.visc : e.cond;
       // One fit in both sets is one range from 1000 K, as the data give the atoms; an import
       // puts it back in both places.
       if (!same_bits(set1, set2)) ranges.push_back({300.0, 1000.0, set2, 0});
@@ -392,16 +433,16 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err) {
        "Ranges: 300-1000 K below, 1000-5000 K above, the ranges of the program's sets."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
-    const int i = species_index(f.species) - 1;
-    const nasa::TransportEntry& e = entries[static_cast<std::size_t>(i)];
-    const int p = f.number > 4 ? 1 : 0;
-    const std::size_t count = (p == 0 ? e.visc : e.cond).size();
+    const int i = species_index(f.species);
+    const nasa::TransportEntry& e = entries[static_cast<std::size_t>(i - 1)];
+    const bool viscosity = f.number <= 4;
+    const std::size_t count = (viscosity ? e.visc : e.cond).size();
     const int faixa = count == 2 && f.set == 1 ? 2 : 1;
-    const int record = 7 * i + 3 + 2 * p + (faixa - 1);
-    const char* const letters = "ABCD";
-    warn_inexact(err, "zelcor2.dat", record,
-                 std::string(1, letters[(f.number - 1) % 4]) + " of " + (p == 0 ? "mi" : "k") +
-                     " faixa " + std::to_string(faixa) + " of " + species_name(i + 1),
+    const int letter = (f.number - 1) % 4 + 1;
+    const io::ValueRead& value = (viscosity ? at.micoef : at.kcoef)(i, letter, faixa);
+    warn_inexact(err, "zelcor2.dat", value.place.record,
+                 std::string(1, "ABCD"[letter - 1]) + " of " + (viscosity ? "mi" : "k") +
+                     " faixa " + std::to_string(faixa) + " of " + species_name(i),
                  f.value, f.written);
   }
   return text;
@@ -474,19 +515,33 @@ int export_file(const char* input, std::string (*convert)(io::InputFile&, std::o
 }  // namespace
 
 int import_thermo(std::string_view file, std::ostream&, std::ostream& err) {
-  return import(file, "zelcor1.dat", zelcor1_from_thermo, err);
+  return import(
+      file, "zelcor1.dat",
+      [](std::string_view text, std::string_view source) {
+        return zelcor1_from_thermo(text, source);
+      },
+      err);
 }
 
 int import_transport(std::string_view file, std::ostream&, std::ostream& err) {
-  return import(file, "zelcor2.dat", zelcor2_from_transport, err);
+  return import(
+      file, "zelcor2.dat",
+      [](std::string_view text, std::string_view source) {
+        return zelcor2_from_transport(text, source);
+      },
+      err);
 }
 
 int export_thermo(std::string_view, std::ostream& out, std::ostream& err) {
-  return export_file("zelcor1.dat", thermo_from_zelcor1, out, err);
+  return export_file(
+      "zelcor1.dat", [](io::InputFile& f, std::ostream& e) { return thermo_from_zelcor1(f, e); },
+      out, err);
 }
 
 int export_transport(std::string_view, std::ostream& out, std::ostream& err) {
-  return export_file("zelcor2.dat", transport_from_zelcor2, out, err);
+  return export_file(
+      "zelcor2.dat", [](io::InputFile& f, std::ostream& e) { return transport_from_zelcor2(f, e); },
+      out, err);
 }
 
 }  // namespace cli

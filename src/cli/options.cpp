@@ -11,6 +11,7 @@
 #include "cli/check.h"
 #include "cli/import_export.h"
 #include "cli/init.h"
+#include "csv/csv.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -21,6 +22,7 @@ namespace {
 // What the run flags ask of a run; none given is the described run.
 struct RunFlags {
   bool batch = false;  // the working steps alone: no editor, no plotter
+  bool csv = false;    // the tables also as CSV files, once the reports are written
 };
 
 struct Option {
@@ -45,8 +47,14 @@ void tell() {
   warn_of_run(std::cerr);
 }
 
+// The CSV files beside the complete reports, from the same tables; then what tell() says.
+void write_csv_and_tell() {
+  csv::write_files();
+  tell();
+}
+
 void run() {
-  after_reports = tell;
+  after_reports = run_flags.csv ? write_csv_and_tell : tell;
   if (!run_flags.batch) {
     zelcor();
     return;
@@ -64,6 +72,8 @@ int show_version(std::string_view, std::ostream& out, std::ostream&);
 constexpr Option kOptions[] = {
     {"--batch", "", false, "", "a run without editor and plots: the same reports", nullptr,
      &RunFlags::batch},
+    {"--csv", "", false, "", "the tables also as CSV files, saida1.csv ... saida8.csv", nullptr,
+     &RunFlags::csv},
     {"--help", "-h", false, "", "show this help and end", show_help, nullptr},
     {"--version", "-V", false, "", "show the version and end", show_version, nullptr},
     {"--check", "", false, "", "read and compute the inputs as a run would, report what is wrong",

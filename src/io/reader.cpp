@@ -1,16 +1,13 @@
 #include "io/reader.h"
 
 #include <array>
-#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <mutex>
 #include <optional>
-#include <ostream>
+#include <string_view>
 #include <system_error>
 
 #include "codes.h"
@@ -91,6 +88,7 @@ class Source {
       return '\n';
     }
     last_ = data_[pos_++];
+    if (head_n_ < head_.size()) head_[head_n_++] = last_;
     count(last_);
     return static_cast<unsigned char>(last_);
   }
@@ -101,6 +99,17 @@ class Source {
   char last() const { return last_; }
   /// The records taken whole so far: after the end of the file, the file's count of records.
   std::int64_t records() const { return lfs_; }
+  /// The encoding that the file's first bytes show, where it is not plain text: "UTF-8 with a
+  /// byte-order mark (EF BB BF)", "UTF-16 (FF FE)"; "" for none.
+  std::string marked_encoding() const {
+    const auto starts = [this](std::string_view mark) {
+      return std::string_view(head_.data(), head_n_).starts_with(mark);
+    };
+    if (starts("\xEF\xBB\xBF")) return "UTF-8 with a byte-order mark (EF BB BF)";
+    if (starts("\xFF\xFE")) return "UTF-16 (FF FE)";
+    if (starts("\xFE\xFF")) return "UTF-16 (FE FF)";
+    return "";
+  }
   /// The byte that get() would give, without taking it.
   int peek() {
     if (pos_ == len_ && !fill()) return last_ == '\n' ? -1 : '\n';
@@ -146,6 +155,8 @@ class Source {
   std::size_t pos_ = 0;
   bool done_ = false;
   char last_ = '\n';  // an empty file has no last record to complete
+  std::array<char, 3> head_{};  // the file's first bytes, for its encoding
+  std::size_t head_n_ = 0;
 };
 
 // Values and separators of one read request. The state is that of the request: the separator
@@ -321,17 +332,6 @@ class Lexer {
   std::int64_t start_column_ = 1;
 };
 
-std::atomic<bool> read_only{false};
-
-std::mutex log_mutex;
-std::map<const void*, ValueRead> values_read;  // guarded by log_mutex
-std::vector<Warning> warnings;                 // guarded by log_mutex
-
-void note_value(const void* item, ValueRead value) {
-  const std::lock_guard<std::mutex> lock(log_mutex);
-  values_read[item] = std::move(value);
-}
-
 }  // namespace
 
 struct InputFile::State {
@@ -341,6 +341,7 @@ struct InputFile::State {
   Lexer lexer{source};
   std::string name;
   bool open = true;
+  std::vector<Warning> warnings;        // found since the last take_warnings()
   bool created = false;                 // the open created the file
   bool missing = false;                 // read-only: no such file
   std::int64_t number_passed_over = 0;  // the first record passed over that held a number
@@ -352,7 +353,15 @@ struct InputFile::State {
     if (what) where = ", where " + what(item) + (pass_over ? " is passed over" : " is read");
     std::string hint;
     const bool label = converting && !looks_like_number(lexer.text());
-    if (number_passed_over > 0)
+    // A text editor's Unicode encodings put bytes before the first value or between its digits;
+    // the cause is then the encoding, whatever the record.
+    std::string encoding = source.marked_encoding();
+    if (encoding.empty() && converting && lexer.text().find('\0') != std::string_view::npos)
+      encoding = "UTF-16 (a zero byte beside each character)";
+    if (!encoding.empty())
+      hint = "; " + name + " is saved as " + encoding +
+             ": save it as plain text (ANSI, or UTF-8 without a byte-order mark)";
+    else if (number_passed_over > 0)
       hint = "; record " + std::to_string(number_passed_over) +
              " is passed over as a label but holds a number: a record may be missing or doubled "
              "above it";
@@ -366,8 +375,8 @@ struct InputFile::State {
       if (records == 0) file = name + " is empty";
       if (created) file += ": the file did not exist and was created empty by this run";
       if (missing) file = name + " does not exist (a run would create it empty)";
-      const std::string message = std::string(e.what()) + ": " + file + where + hint;
-      return RunError(e.kind(), e.code(), e.op(), message, Place{name, records + 1, 1}, message);
+      return RunError(e.kind(), e.code(), e.op(), Place{name, records + 1, 1},
+                      std::string(e.what()) + ": " + file + where + hint, "", "");
     }
 
     Place at{name, lexer.start_record(), lexer.start_column()};
@@ -380,21 +389,19 @@ struct InputFile::State {
     }
     const std::string in = " in " + name + ", record " + std::to_string(at.record) + ", column " +
                            std::to_string(at.column);
-    return RunError(e.kind(), e.code(), e.op(), e.what() + found + in + where + hint, std::move(at),
-                    e.what() + found + where + hint);
+    return RunError(e.kind(), e.code(), e.op(), std::move(at), e.what() + found, in, where + hint);
   }
 };
 
 InputFile::InputFile() = default;
 
-InputFile::InputFile(const std::string& name) {
-  const bool create = !read_only.load();
+InputFile::InputFile(const std::string& name, Opening opening) {
   sys::OpenedInput opened{};
   try {
-    opened = sys::open_input(name, create);
+    opened = sys::open_input(name, opening == Opening::create_missing);
   } catch (const RunError& e) {
     // The open's message names the file already; the fault is placed at the file's start.
-    throw RunError(e.kind(), e.code(), e.op(), e.what(), Place{name, 1, 1}, e.what());
+    throw RunError(e.kind(), e.code(), e.op(), Place{name, 1, 1}, e.what(), "", "");
   }
   if (opened.fd < 0) {
     state_ = std::make_unique<State>(std::string(), name);
@@ -419,11 +426,12 @@ InputFile::~InputFile() {
   if (state_ && state_->open && state_->source.fd() >= 0) sys::close_file(state_->source.fd());
 }
 
-void InputFile::read(std::span<const Target> items, const Describe& what) {
+std::vector<ValueRead> InputFile::read(std::span<const Target> items, const Describe& what) {
   assert(state_ && state_->open && "read from a closed input file");
   State& state = *state_;
   Lexer& lexer = state.lexer;
   lexer.begin_request();
+  std::vector<ValueRead> read(items.size());
   int number = 0;
   bool converting = false;
   bool last_has_value = false;
@@ -436,20 +444,24 @@ void InputFile::read(std::span<const Target> items, const Describe& what) {
       const Kind kind = std::holds_alternative<std::int32_t*>(item) ? Kind::integer : Kind::real;
       const std::optional<std::string_view> text = lexer.next_value(kind);
       last_has_value = text.has_value();
-      if (!text) continue;  // a null value leaves the item as it was
-      converting = true;
-      const void* place = nullptr;
-      if (kind == Kind::integer) {
-        *std::get<std::int32_t*>(item) = to_int32(*text);
-        place = std::get<std::int32_t*>(item);
-      } else {
-        *std::get<double*>(item) = to_double(*text);
-        place = std::get<double*>(item);
+      if (!text) {  // a null value leaves the item as it was
+        read[static_cast<std::size_t>(number - 1)].place =
+            Place{state.name, lexer.start_record(), lexer.start_column()};
+        continue;
       }
+      converting = true;
+      if (kind == Kind::integer)
+        *std::get<std::int32_t*>(item) = to_int32(*text);
+      else
+        *std::get<double*>(item) = to_double(*text);
       converting = false;
-      note_value(place, {Place{state.name, lexer.start_record(), lexer.start_column()},
-                         std::string(*text)});
+      read[static_cast<std::size_t>(number - 1)] = {
+          Place{state.name, lexer.start_record(), lexer.start_column()}, std::string(*text)};
     }
+    // The items after a slash: where the request stopped.
+    for (ValueRead& v : read)
+      if (v.place.file.empty())
+        v.place = Place{state.name, lexer.start_record(), lexer.start_column()};
     if (items.empty()) {
       // A record passed over as a label that holds a number is the usual trace of a record
       // missing or doubled above it: the reports of later faults in the file say so.
@@ -457,13 +469,13 @@ void InputFile::read(std::span<const Target> items, const Describe& what) {
       lexer.pass_record(&first);
       if (state.number_passed_over == 0 && looks_like_number(first))
         state.number_passed_over = state.source.records();
-      return;
+      return read;
     }
     // The next request begins at the record after the one on which the last value ended.
-    if (lexer.record_end()) return;
+    if (lexer.record_end()) return read;
     if (!last_has_value || !lexer.ended_by_comma() || !is_digit(static_cast<char>(lexer.peek()))) {
       lexer.pass_record();
-      return;
+      return read;
     }
     // The last value ended at a comma with digits right after it: read as it stands, and the
     // rest passed over, as the rules say; most likely a decimal comma, so it is told.
@@ -471,11 +483,11 @@ void InputFile::read(std::span<const Target> items, const Describe& what) {
     const Place at{state.name, lexer.start_record(), lexer.start_column()};
     std::string rest;
     lexer.pass_record(&rest);
-    const std::lock_guard<std::mutex> lock(log_mutex);
-    warnings.push_back(
+    state.warnings.push_back(
         {at, "a comma and digits right after the value: " + quoted(value + "," + rest) +
                  " is read as " + value + " (a decimal point is written " +
                  quoted(value + "." + rest) + ")"});
+    return read;
   } catch (const RunError& e) {
     throw state.placed(e, what, items.empty() ? 0 : number, items.empty(), converting);
   }
@@ -491,42 +503,15 @@ void InputFile::close() {
                        ": " + state_->name + ": " + std::string(std::strerror(err)));
 }
 
-ReadOnlyInputs::ReadOnlyInputs() {
-  [[maybe_unused]] const bool was = read_only.exchange(true);
-  assert(!was && "one ReadOnlyInputs at a time");
-}
-
-ReadOnlyInputs::~ReadOnlyInputs() {
-  read_only.store(false);
-}
-
-std::optional<ValueRead> value_read(const void* item) {
-  const std::lock_guard<std::mutex> lock(log_mutex);
-  const auto found = values_read.find(item);
-  if (found == values_read.end()) return std::nullopt;
-  return found->second;
-}
-
-void forget_values_read() {
-  const std::lock_guard<std::mutex> lock(log_mutex);
-  values_read.clear();
-}
-
-std::vector<Warning> take_warnings() {
-  const std::lock_guard<std::mutex> lock(log_mutex);
+std::vector<Warning> InputFile::take_warnings() {
   std::vector<Warning> taken;
-  taken.swap(warnings);
+  taken.swap(state_->warnings);
   return taken;
 }
 
 std::string finding_line(const Place& place, std::string_view severity, std::string_view text) {
   return place.file + ":" + std::to_string(place.record) + ":" + std::to_string(place.column) +
          ": " + std::string(severity) + ": " + std::string(text);
-}
-
-void report_warnings(std::ostream& out) {
-  for (const Warning& w : take_warnings()) out << finding_line(w.place, "warning", w.text) << '\n';
-  out << std::flush;
 }
 
 std::int32_t to_int32(std::string_view value) {

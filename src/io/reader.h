@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <span>
@@ -31,12 +30,32 @@ constexpr int kCloseFailed = codes::kInputCloseFailed.number;
 /// H2O" or "the label of set 2 of H2O".
 using Describe = std::function<std::string(int item)>;
 
+/// A value of an input file, where it was read: its place and its text. An item that a request
+/// gave no value (a null value, or the request ended by a slash) has no text, and the place
+/// where the request stood then (the null value, the slash).
+struct ValueRead {
+  Place place;
+  std::string text;
+};
+
+/// A finding of reading that does not end the run: the last value of a request followed at once
+/// by a comma and digits ("250,5" read as 250), most likely a decimal comma.
+struct Warning {
+  Place place;
+  std::string text;
+};
+
+/// How an input file is opened by name: as a run opens it, a missing file created empty; or,
+/// for reading the inputs as a run would without changing the directory, read-only and never
+/// created, a missing file reading as empty and its end of file saying that it does not exist.
+enum class Opening { create_missing, read_only };
+
 /// An input file opened by name in the working directory: an existing file is opened without
-/// change (read-write where it allows, else read-only), a missing one is created empty.
+/// change (read-write where it allows, else read-only), a missing one as `opening` says.
 class InputFile {
  public:
   /// Opens the file. Throws RunError F6416 (open).
-  explicit InputFile(const std::string& name);
+  explicit InputFile(const std::string& name, Opening opening = Opening::create_missing);
   /// Reads from the given text instead of a file, under a file name for the reports; `missing`
   /// says at the end of the text that no such file exists.
   static InputFile from_text(std::string text, std::string name = "", bool missing = false);
@@ -48,16 +67,19 @@ class InputFile {
   /// record. Throws RunError (F, read) with the code of the fault: F6500 the file cannot be
   /// read, F6501 end of file, F6502/F6503 a bad repetition count, F6504 a quoted text or pair,
   /// and the codes of to_int32 and to_double. The message names the file, the record, the
-  /// column, the text found there and what `what` says the layout reads.
-  void read(std::initializer_list<Target> items, const Describe& what = {}) {
-    read(std::span(items.begin(), items.size()), what);
+  /// column, the text found there and what `what` says the layout reads. Gives where each item
+  /// had its value read, in the order of the items.
+  std::vector<ValueRead> read(std::initializer_list<Target> items, const Describe& what = {}) {
+    return read(std::span(items.begin(), items.size()), what);
   }
   /// The same, with the words of what the layout reads for every item alike.
-  void read(std::initializer_list<Target> items, const std::string& what) {
-    read(items, Describe([&what](int) { return what; }));
+  std::vector<ValueRead> read(std::initializer_list<Target> items, const std::string& what) {
+    return read(items, Describe([&what](int) { return what; }));
   }
   /// The same request over a list built at run time.
-  void read(std::span<const Target> items, const Describe& what = {});
+  std::vector<ValueRead> read(std::span<const Target> items, const Describe& what = {});
+  /// The warnings of the requests since the last call, in the order found, and forgets them.
+  std::vector<Warning> take_warnings();
   /// Closes the file; it stays as it was. Throws RunError F6426 (close).
   void close();
 
@@ -67,39 +89,8 @@ class InputFile {
   std::unique_ptr<State> state_;
 };
 
-/// While it lives, an input file opened by name is opened read-only and never created: a missing
-/// file reads as empty, and its end of file says that it does not exist. For reading the inputs
-/// as a run would without changing the directory. One at a time.
-class ReadOnlyInputs {
- public:
-  ReadOnlyInputs();
-  ~ReadOnlyInputs();
-  ReadOnlyInputs(const ReadOnlyInputs&) = delete;
-  ReadOnlyInputs& operator=(const ReadOnlyInputs&) = delete;
-};
-
-/// A value of an input file, where it was read: its place and its text.
-struct ValueRead {
-  Place place;
-  std::string text;
-};
-/// Where the item at `item` (the address given to a read request) last had a value read, and
-/// the text; nullopt when no request has given it one since forget_values_read().
-std::optional<ValueRead> value_read(const void* item);
-void forget_values_read();
-
-/// A finding of reading that does not end the run: the last value of a request followed at once
-/// by a comma and digits ("250,5" read as 250), most likely a decimal comma.
-struct Warning {
-  Place place;
-  std::string text;
-};
-/// The warnings found since the last call, in the order found, and forgets them.
-std::vector<Warning> take_warnings();
 /// The line of a finding in the form compilers use: "dados.dat:2:1: warning: text".
 std::string finding_line(const Place& place, std::string_view severity, std::string_view text);
-/// Writes the line of each warning found since the last take_warnings() to `out`.
-void report_warnings(std::ostream& out);
 
 /// The integer of one value's text: sign and decimal digits (a lone sign is 0), r#digits with r
 /// from 2 to 36, #hex. Throws RunError F6101 unreadable, F6100 outside 32 bits, F6302 a second

@@ -127,6 +127,11 @@ int move_new_file(const std::string& from, const std::string& to) {
   return platform::move_new(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int replace_file(const std::string& from, const std::string& to) {
+  if (failing()) return errno;
+  return platform::move_over(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 void fail_file_operation(std::uint64_t n, int err) {
   fail_with.store(err);
   fail_at.store(n == 0 ? 0 : operations.load() + n);
@@ -337,6 +342,44 @@ struct SignalsHeld {
 };
 
 }  // namespace
+
+Replacement open_replacement(const std::string& name, std::span<const std::string_view> inputs) {
+  platform::clear_error();
+  struct stat st {};
+  if (::stat(name.c_str(), &st) == 0) {
+    // The name is replaced, never written through; what it is tells what the user meant.
+    if (const std::optional<platform::Identity> target = platform::identity_of_name(name.c_str())) {
+      for (const std::string_view input : inputs) {
+        if (platform::identity_of_name(std::string(input).c_str()) == target)
+          report_open_failed(name, "the same file as the input " + std::string(input));
+      }
+    }
+  }
+  if (const std::optional<std::string> link = platform::link_target(name.c_str()))
+    report_open_failed(name, "a symbolic link to " + escaped(*link) + ", not a file");
+  if (::stat(name.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) report_open_failed(name, std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode)) report_open_failed(name, std::string(kind_of(st)) + ", not a file");
+    const int fd = open_file(name, O_RDONLY | kNoBlock | kNoFollow);
+    if (fd < 0) report_open_failed(name, failure_reason(errno));
+    const std::uint64_t links = platform::links_of_fd(fd);
+    close_file(fd);
+    if (links > 1)
+      report_open_failed(name, "a file with " + std::to_string(links) +
+                                   " hard links, not replaced under one of them");
+  } else if (errno != ENOENT) {
+    report_open_failed(name, failure_reason(errno));
+  }
+  // A leftover of another program's by the first name: the next one is taken.
+  Replacement r{-1, ""};
+  for (std::size_t n = 0; n < 100 && (r.fd < 0 && (n == 0 || errno == EEXIST)); ++n) {
+    r.temp = temporary_name(name, n);
+    r.fd = open_file(r.temp, O_WRONLY | O_CREAT | O_EXCL | kNoFollow, 0666);
+  }
+  if (r.fd < 0) report_open_failed(name, failure_reason(errno));
+  platform::clear_error();
+  return r;
+}
 
 NewFiles write_new_files(std::span<const NewFile> files) {
   // Held from the first temporary file on: a signal then would leave it behind.

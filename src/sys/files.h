@@ -27,6 +27,9 @@ int remove_file(const std::string& name);
 /// Gives the file `from` the name `to` where nothing has that name, never replacing anything
 /// (EEXIST when something has); 0 or the errno.
 int move_new_file(const std::string& from, const std::string& to);
+/// Gives the file `from` the name `to`, replacing the file that had it in one step; 0 or the
+/// errno.
+int replace_file(const std::string& from, const std::string& to);
 
 /// For tests: the nth file operation from now (1 the next one) fails with `err` as the system's
 /// own failure would, without taking place (a close still lets its descriptor go); 0 for none.
@@ -72,6 +75,19 @@ struct OpenedReport {
 /// link (unless to the null or the full device: nothing is ever written through a link to a
 /// file), or a file with another hard link. A missing file behind a link is never created.
 OpenedReport open_report(const std::string& name, std::span<const std::string_view> inputs = {});
+
+/// A file that replaces the file of its name once it is whole (replace_file): written under a
+/// temporary name beside it, whose descriptor is open for writing.
+struct Replacement {
+  int fd;
+  std::string temp;
+};
+
+/// Creates the temporary file that is to replace `name`. Throws RunError F6401 (open) with the
+/// name and the reason, before anything is created, when `name` is one of the files `inputs`
+/// under another name, a symbolic link, a directory, anything but a regular file or a file with
+/// another hard link, and when the temporary file cannot be created.
+Replacement open_replacement(const std::string& name, std::span<const std::string_view> inputs);
 
 /// One file that write_new_files makes, and its bytes.
 struct NewFile {

@@ -20,6 +20,8 @@ int close(int fd);
 int remove(const char* name);
 /// Never replaces a file that has the name `to`: EEXIST.
 int move_new(const char* from, const char* to);
+/// Replaces the file that has the name `to`, if any, in one step.
+int move_over(const char* from, const char* to);
 
 /// errno set to `err`, and the system's own error behind it cleared.
 void set_error(int err);

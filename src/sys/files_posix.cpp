@@ -59,6 +59,10 @@ int move_new(const char* from, const char* to) {
   return ::rename(from, to);
 }
 
+int move_over(const char* from, const char* to) {
+  return ::rename(from, to);
+}
+
 void set_error(int err) {
   errno = err;
 }

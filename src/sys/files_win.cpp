@@ -93,6 +93,13 @@ int move_new(const char* from, const char* to) {
   return -1;
 }
 
+// The C runtime's rename() refuses a name that exists.
+int move_over(const char* from, const char* to) {
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  keep_system_error(GetLastError());
+  return -1;
+}
+
 void set_error(int err) {
   errno = err;
   _doserrno = 0;

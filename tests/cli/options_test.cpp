@@ -14,17 +14,18 @@ using test_support::Outcome;
 using test_support::run_options;
 
 const std::string kUsage =
-    "Usage: zelcor [--batch]\n  or:  zelcor OPTION\nTry 'zelcor --help' for more information.\n";
+    "Usage: zelcor [--batch] [--csv]\n  or:  zelcor OPTION\nTry 'zelcor --help' for more information.\n";
 
 TEST(Options, HelpAndVersionGoToStandardOutputUnderEitherName) {
   for (const std::string_view name : {"--help", "-h"}) {
     SCOPED_TRACE(name);
     const Outcome help = run_options({name});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: zelcor [--batch]\n  or:  zelcor OPTION\n"))
+    EXPECT_TRUE(help.out.starts_with("Usage: zelcor [--batch] [--csv]\n  or:  zelcor OPTION\n"))
         << help.out;
     EXPECT_NE(help.out.find("\n  -V, --version "), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("\n  --batch "), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("\n  --csv "), std::string::npos) << help.out;
     // The Windows zip holds no manual page: its help names what the zip holds.
 #ifdef _WIN32
     EXPECT_NE(help.out.find("README.txt"), std::string::npos) << help.out;
@@ -63,6 +64,9 @@ TEST(Options, UsageErrorsEndWithStatusTwo) {
       {{"-V", "--batch"}, "zelcor: option '--batch' is for a run, not for '--version'"},
       {{"--import-thermo", "x.thermo", "--batch"},
        "zelcor: option '--batch' is for a run, not for '--import-thermo'"},
+      {{"--csv", "saida2.csv"}, "zelcor: unexpected argument 'saida2.csv'"},
+      {{"--export-thermo", "--csv"},
+       "zelcor: option '--csv' is for a run, not for '--export-thermo'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);

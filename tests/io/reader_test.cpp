@@ -377,11 +377,10 @@ namespace {
 // The requests of `requests` ("d" a double, "dd" two, "" a pass-over, "|" between requests) over
 // `text` under the name in.dat; the warnings they leave, as lines.
 std::vector<std::string> warnings_of(const std::string& text, const std::string& requests) {
-  io::take_warnings();
   io::InputFile file = io::InputFile::from_text(text, "in.dat");
   run_requests(file, requests);
   std::vector<std::string> lines;
-  for (const io::Warning& w : io::take_warnings())
+  for (const io::Warning& w : file.take_warnings())
     lines.push_back(io::finding_line(w.place, "warning", w.text));
   return lines;
 }
@@ -422,23 +421,46 @@ TEST(InputFile, PlacesCountRecordsAndColumnsFromOne) {
   EXPECT_EQ(failure_text(e),
             "F6103: READ() - text unreadable as a real: \"2.5x\" in in.dat, record 3, column 7, "
             "where the pair is read");
-  EXPECT_EQ(io::value_read(&x)->place.column, 3);
+  EXPECT_EQ(x, 1.5);
   EXPECT_EQ(e.finding(), "text unreadable as a real: \"2.5x\", where the pair is read");
   EXPECT_EQ(io::finding_line(e.place(), "error", e.finding()),
             "in.dat:3:7: error: text unreadable as a real: \"2.5x\", where the pair is read");
 }
 
-TEST(InputFile, ReadOnlyInputsCreateNoFile) {
+// Each item comes back with where its value stood and its text; one given no value, with where
+// the request stood: at its null value, or where a slash ended the request.
+TEST(InputFile, ARequestGivesThePlaceOfEachValue) {
+  double a = 0, b = 0, c = 0;
+  io::InputFile file = io::InputFile::from_text("x\n 1.5,,\n\n  2*7\n3 /\n", "in.dat");
+  file.read({});
+  const std::vector<io::ValueRead> first = file.read({&a, &b, &c});
+  ASSERT_EQ(first.size(), 3u);
+  const auto shown = [](const io::ValueRead& v) {
+    return v.place.file + ":" + std::to_string(v.place.record) + ":" +
+           std::to_string(v.place.column) + " \"" + v.text + "\"";
+  };
+  EXPECT_EQ(shown(first[0]), "in.dat:2:2 \"1.5\"");
+  EXPECT_EQ(shown(first[1]), "in.dat:2:6 \"\"");   // the null value
+  EXPECT_EQ(shown(first[2]), "in.dat:4:3 \"7\"");  // across a blank record, by its count
+  const std::vector<io::ValueRead> second = file.read({&a, &b, &c});
+  EXPECT_EQ(shown(second[0]), "in.dat:5:1 \"3\"");
+  EXPECT_EQ(shown(second[1]), "in.dat:5:3 \"\"");  // after the slash
+  EXPECT_EQ(shown(second[2]), "in.dat:5:3 \"\"");
+  EXPECT_EQ(a, 3.0);
+  EXPECT_EQ(b, 0.0);  // the null value and the slash left it as it was
+  EXPECT_EQ(c, 7.0);
+}
+
+TEST(InputFile, ReadOnlyOpeningCreatesNoFile) {
   ScratchDir dir;
   dir.write("here.dat", "7\n");
   {
-    const io::ReadOnlyInputs read_only;
     std::int32_t n = 0;
-    io::InputFile here("here.dat");
+    io::InputFile here("here.dat", io::Opening::read_only);
     here.read({&n});
     EXPECT_EQ(n, 7);
     here.close();
-    io::InputFile missing("dados.dat");
+    io::InputFile missing("dados.dat", io::Opening::read_only);
     EXPECT_EQ(failure_text(RUN_ERROR_OF(missing.read({&n}, "the count"))),
               "F6501: READ() - end of file: dados.dat does not exist (a run would create it "
               "empty), where the count is read");

@@ -8,7 +8,12 @@ with IEEE doubles and the same libm (math.pow, math.log, math.exp), and renders 
 the exact decimal expansion of each double. Numeric faults are not modelled: inputs are expected
 to give finite tables.
 
-Usage: zelcor_ref.py WORKDIR   (reads dados.dat, zelcor1.dat, zelcor2.dat; writes saida1..8.dat)
+With --csv it writes the CSV files of `zelcor --csv` as well, each number the text that
+std::to_chars gives: the shortest digits that read back (those of repr), fixed or scientific
+whichever is shorter.
+
+Usage: zelcor_ref.py WORKDIR [--csv]   (reads dados.dat, zelcor1.dat, zelcor2.dat; writes
+saida1..8.dat, and with --csv saida1-especies.csv and saida1..8.csv)
 """
 import math
 import os
@@ -55,6 +60,12 @@ def read_inputs(work):
     return npontos, tinicio, tfinal, massa, hform, acoef, micoef, kcoef
 
 
+def square(t):
+    """T^2 as the program forms it: the compiler turns pow(T, 2.0) into T * T, the correctly
+    rounded square, where the library's pow may be half a unit off in the last place."""
+    return t * t
+
+
 def calculate(npontos, tinicio, tfinal, massa, acoef, micoef, kcoef):
     dtemp = 0.0 if npontos <= 1 else (tfinal - tinicio) / float(npontos - 1)
     rows = []
@@ -64,11 +75,11 @@ def calculate(npontos, tinicio, tfinal, massa, acoef, micoef, kcoef):
         cp, h, s, g = {}, {}, {}, {}
         for i in range(1, 8):
             a = [None] + [acoef[i, n, f] for n in range(1, 8)]
-            c = a[4] * math.pow(t, 3.0) + a[3] * math.pow(t, 2.0)
+            c = a[4] * math.pow(t, 3.0) + a[3] * square(t)
             c = c + a[5] * math.pow(t, 4.0)
             c = c + a[2] * t + a[1]
             cp[i] = c * RU / massa[i]
-            e = a[2] * math.pow(t, 2.0) / 2.0 + a[4] * math.pow(t, 4.0) / 4.0
+            e = a[2] * square(t) / 2.0 + a[4] * math.pow(t, 4.0) / 4.0
             e = e + a[3] * math.pow(t, 3.0) / 3.0
             e = e + a[5] * math.pow(t, 5.0) / 5.0
             e = e + a[1] * t + a[6]
@@ -76,7 +87,7 @@ def calculate(npontos, tinicio, tfinal, massa, acoef, micoef, kcoef):
             if i == 7 and t > 600.0:
                 h[i] = 0.0
             x = math.log(t) * a[1] + a[4] * math.pow(t, 3.0) / 3.0
-            x = x + a[3] * math.pow(t, 2.0) / 2.0
+            x = x + a[3] * square(t) / 2.0
             x = x + a[5] * math.pow(t, 4.0) / 4.0
             x = x + a[2] * t + a[7]
             s[i] = x * RU / massa[i]
@@ -86,7 +97,7 @@ def calculate(npontos, tinicio, tfinal, massa, acoef, micoef, kcoef):
             gama[i] = cp[i] / (cp[i] - RU / massa[i])
             for table, co, factor in ((kk, kcoef, 1.0e-4), (mi, micoef, 1.0e-7)):
                 c = [None] + [co[i, n, f] for n in range(1, 5)]
-                ex = c[1] * math.log(t) + c[3] / math.pow(t, 2.0)
+                ex = c[1] * math.log(t) + c[3] / square(t)
                 ex = ex + c[2] / t + c[4]
                 table[i] = math.exp(ex) * factor
         rows.append((t, cp, h, s, g, gama, kk, mi))
@@ -184,15 +195,7 @@ def write_reports(work, npontos, tinicio, tfinal, massa, hform, rows):
     out += e13([RU / massa[i] for i in range(1, 7)])
     out += nl + nl + nl + " " * 20 + "ENTALPIA DE FORMAÇÃO (J/kg)" + nl + nl
     out += labels(GASES + [(81, "H2O(l)")]) + e13(hform[1:8])
-    molar = [
-        lambda r, i: (r[2][i] - hform[i]) * massa[i] * 1.0e-6,
-        lambda r, i: r[3][i] * massa[i] * 0.001,
-        lambda r, i: r[4][i] * massa[i] * 1.0e-6,
-        lambda r, i: r[1][i] * massa[i] * 0.001,
-        lambda r, i: r[5][i],
-        lambda r, i: r[7][i],
-        lambda r, i: r[6][i],
-    ]
+    molar = molar_values(massa, hform)
     section_table = [2, 3, 4, 1, 5, 7, 6]
     for p in range(7):
         liquid = p < 4
@@ -209,11 +212,95 @@ def write_reports(work, npontos, tinicio, tfinal, massa, hform, rows):
         f.write(out.encode("cp1252"))
 
 
-def main_in(work):
+def shortest(x):
+    """The text of std::to_chars(double): the shortest digits that read back (repr's), in fixed
+    notation (an integral value with all its digits) or in scientific notation with at least two
+    exponent digits, whichever is shorter, fixed on a tie; inf, -inf and nan."""
+    if math.isnan(x):
+        return "nan"
+    if math.isinf(x):
+        return "inf" if x > 0 else "-inf"
+    sign = "-" if math.copysign(1.0, x) < 0 else ""
+    if x == 0.0:
+        return sign + "0"
+    t = Decimal(repr(abs(x))).as_tuple()
+    digits = "".join(map(str, t.digits)).lstrip("0")
+    e = t.exponent + len(digits) - len(digits.rstrip("0"))
+    digits = digits.rstrip("0")
+    n = len(digits)
+    x10 = e + n - 1
+    sci = digits[0] + ("." + digits[1:] if n > 1 else "") + "e%s%02d" % ("-" if x10 < 0 else "+",
+                                                                       abs(x10))
+    if e >= 0:
+        fix = str(int(abs(x)))
+    elif -e < n:
+        fix = digits[:n + e] + "." + digits[n + e:]
+    else:
+        fix = "0." + "0" * (-e - n) + digits
+    return sign + (fix if len(fix) <= len(sci) else sci)
+
+
+SPECIES = ["H2O", "O2", "H2", "H", "O", "OH", "H2O(l)"]
+# Per table of saida1.csv in the order of the summary's sections: where it is in a row of
+# calculate(), its symbol, its unit, its species; then the unit of its table report.
+CSV_TABLES = [(2, "h", "J/kg", 7, "MJ/kmol"), (3, "s", "J/(kg.K)", 7, "kJ/(kmol.K)"),
+              (4, "g", "J/kg", 7, "MJ/kmol"), (1, "cp", "J/(kg.K)", 7, "kJ/(kmol.K)"),
+              (5, "gamma", "-", 6, "-"), (7, "mu", "Pa.s", 6, "Pa.s"),
+              (6, "k", "W/(m.K)", 6, "W/(m.K)")]
+
+
+def molar_values(massa, hform):
+    """The value of table report P (0 for saida2.dat) of gas i in row r, in the report's order."""
+    return [
+        lambda r, i: (r[2][i] - hform[i]) * massa[i] * 1.0e-6,
+        lambda r, i: r[3][i] * massa[i] * 0.001,
+        lambda r, i: r[4][i] * massa[i] * 1.0e-6,
+        lambda r, i: r[1][i] * massa[i] * 0.001,
+        lambda r, i: r[5][i],
+        lambda r, i: r[7][i],
+        lambda r, i: r[6][i],
+    ]
+
+
+def csv_text(header, rows):
+    return "".join(",".join(cells) + "\r\n" for cells in [header] + rows)
+
+
+def write_csv(work, massa, hform, rows):
+    files = {}
+    species = []
+    for i in range(1, 8):
+        m, r = (shortest(massa[i]), shortest(RU / massa[i])) if i <= 6 else ("", "")
+        species.append([SPECIES[i - 1], m, r, shortest(hform[i])])
+    files["saida1-especies.csv"] = csv_text(
+        ["species", "M (kg/kmol)", "R (J/(kg.K))", "hform (J/kg)"], species)
+    header = ["T (K)"]
+    for _, symbol, unit, n, _ in CSV_TABLES:
+        header += ["%s %s (%s)" % (symbol, SPECIES[i - 1], unit) for i in range(1, n + 1)]
+    wide = []
+    for r in rows:
+        cells = [shortest(r[0])]
+        for at, _, _, n, _ in CSV_TABLES:
+            cells += [shortest(r[at][i]) for i in range(1, n + 1)]
+        wide.append(cells)
+    files["saida1.csv"] = csv_text(header, wide)
+    molar = molar_values(massa, hform)
+    for p, (_, _, _, _, unit) in enumerate(CSV_TABLES):
+        header = ["T (K)"] + ["%s (%s)" % (SPECIES[i - 1], unit) for i in range(1, 7)]
+        body = [[shortest(r[0])] + [shortest(molar[p](r, i)) for i in range(1, 7)] for r in rows]
+        files["saida%d.csv" % (p + 2)] = csv_text(header, body)
+    for name, text in files.items():
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(text.encode("ascii"))
+
+
+def main_in(work, csv=False):
     npontos, tinicio, tfinal, massa, hform, acoef, micoef, kcoef = read_inputs(work)
     rows = calculate(npontos, tinicio, tfinal, massa, acoef, micoef, kcoef)
     write_reports(work, npontos, tinicio, tfinal, massa, hform, rows)
+    if csv:
+        write_csv(work, massa, hform, rows)
 
 
 if __name__ == "__main__":
-    main_in(sys.argv[1])
+    main_in(sys.argv[1], "--csv" in sys.argv[2:])
