@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -61,12 +60,18 @@ std::int64_t record_of(const std::vector<Record>& block, int i, Datum datum, int
 }
 
 // The record numbers that the warnings of an export name, in order.
+// The records that the lines "zelcor1.dat:RECORD:1: warning: ..." (or error) name.
 std::vector<std::int64_t> warned_records(const std::string& warnings) {
   std::vector<std::int64_t> out;
-  const std::regex line("^zelcor[12]\\.dat:([0-9]+):1: warning: ");
   for (const std::string& w : lines_of(warnings)) {
-    std::smatch m;
-    if (std::regex_search(w, m, line)) out.push_back(std::stoll(m[1]));
+    if (!w.starts_with("zelcor1.dat:") && !w.starts_with("zelcor2.dat:")) continue;
+    const std::size_t end = w.find(":1: ", 12);
+    if (end == std::string::npos || end == 12) continue;
+    const std::string record = w.substr(12, end - 12);
+    if (record.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string_view kind = std::string_view(w).substr(end + 4);
+    if (kind.starts_with("warning: ") || kind.starts_with("error: "))
+      out.push_back(std::stoll(record));
   }
   return out;
 }
