@@ -45,7 +45,7 @@ void compute_point(std::int32_t p, Forming& at) {
 
   for (int i = 1; i <= 7; ++i) {
     forming("specific heat", i);
-    const Caloric a = caloric(i, faixa);
+    const auto a = caloric(i, faixa);
     cp(i, p) = per_kg<M>(cp_r(a, pt), i);
     forming("enthalpy", i);
     h(i, p) = per_kg<M>(h_r(a, pt), i);

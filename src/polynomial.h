@@ -38,9 +38,11 @@ struct CheckedMath {
   static double value(Num x) { return x.value(); }
 };
 
-/// The caloric coefficients a1..a7 of one species and one set (a[0] is a1).
+/// The caloric coefficients a1..a7 of one species and one set (a[0] is a1). The formulas take
+/// any array of them that indexes so, such as the run's table of a species read in place
+/// (caloric() of varia.h).
 using Caloric = std::array<double, 7>;
-/// The coefficients of one transport fit, A B C D (c[0] is A).
+/// The coefficients of one transport fit, A B C D (c[0] is A); likewise any array of them.
 using Transport = std::array<double, 4>;
 
 /// A temperature with its logarithm and its powers 2..5. Each is formed at its first use and
@@ -74,8 +76,8 @@ class Temperature {
 };
 
 /// cp/R: a4 T^3 + a3 T^2 + a5 T^4 + a2 T + a1.
-template <class M, class Num = typename M::Num>
-Num cp_r(const Caloric& a, Temperature<M>& t) {
+template <class M, class A, class Num = typename M::Num>
+Num cp_r(const A& a, Temperature<M>& t) {
   Num sum = Num(a[3]) * t.pow(3);
   sum = sum + Num(a[2]) * t.pow(2);
   sum = sum + Num(a[4]) * t.pow(4);
@@ -84,8 +86,8 @@ Num cp_r(const Caloric& a, Temperature<M>& t) {
 }
 
 /// h/R [K]: a2 T^2/2 + a4 T^4/4 + a3 T^3/3 + a5 T^5/5 + a1 T + a6.
-template <class M, class Num = typename M::Num>
-Num h_r(const Caloric& a, Temperature<M>& t) {
+template <class M, class A, class Num = typename M::Num>
+Num h_r(const A& a, Temperature<M>& t) {
   Num sum = Num(a[1]) * t.pow(2) / 2.0;
   sum = sum + Num(a[3]) * t.pow(4) / 4.0;
   sum = sum + Num(a[2]) * t.pow(3) / 3.0;
@@ -96,8 +98,8 @@ Num h_r(const Caloric& a, Temperature<M>& t) {
 
 /// s/R: a1 ln T + a4 T^3/3 + a3 T^2/2 + a5 T^4/4 + a2 T + a7. The logarithm comes first: at 0 K
 /// or below it is the fault that ends the run (M6202, M6201).
-template <class M, class Num = typename M::Num>
-Num s_r(const Caloric& a, Temperature<M>& t) {
+template <class M, class A, class Num = typename M::Num>
+Num s_r(const A& a, Temperature<M>& t) {
   Num sum = Num(a[0]) * t.ln();
   sum = sum + Num(a[3]) * t.pow(3) / 3.0;
   sum = sum + Num(a[2]) * t.pow(2) / 2.0;
@@ -108,8 +110,8 @@ Num s_r(const Caloric& a, Temperature<M>& t) {
 
 /// The exponent of a transport fit, A ln T + C/T^2 + B/T + D, in that order: the logarithm of
 /// the viscosity in micropoise or of the conductivity in microwatts per centimetre-kelvin.
-template <class M, class Num = typename M::Num>
-Num transport_exponent(const Transport& c, Temperature<M>& t) {
+template <class M, class A, class Num = typename M::Num>
+Num transport_exponent(const A& c, Temperature<M>& t) {
   Num e = Num(c[0]) * t.ln();
   e = e + Num(c[2]) / t.pow(2);
   e = e + Num(c[1]) / t.t();
@@ -117,19 +119,23 @@ Num transport_exponent(const Transport& c, Temperature<M>& t) {
 }
 
 /// The same four at one temperature in plain doubles, for a single value outside the run.
-inline double cp_r(const Caloric& a, double t) {
+template <class A>
+double cp_r(const A& a, double t) {
   Temperature<PlainMath> at(t);
   return cp_r(a, at);
 }
-inline double h_r(const Caloric& a, double t) {
+template <class A>
+double h_r(const A& a, double t) {
   Temperature<PlainMath> at(t);
   return h_r(a, at);
 }
-inline double s_r(const Caloric& a, double t) {
+template <class A>
+double s_r(const A& a, double t) {
   Temperature<PlainMath> at(t);
   return s_r(a, at);
 }
-inline double transport_exponent(const Transport& c, double t) {
+template <class A>
+double transport_exponent(const A& c, double t) {
   Temperature<PlainMath> at(t);
   return transport_exponent(c, at);
 }

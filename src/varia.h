@@ -13,6 +13,23 @@ class Indexed {
   const T& operator()(int i, int n = 1, int f = 1) const { return v_[index(i, n, f)]; }
   void clear() { v_.fill(T{}); }
 
+  /// The values (i, 1..N2, f) in place, as an array from 0: row[0] is (i, 1, f).
+  class Row {
+   public:
+    explicit Row(const T* first) : first_(first) {}
+    const T& operator[](std::size_t n) const { return first_[n * N1]; }
+    /// The same values as an array of their own (a Caloric, a Transport).
+    operator std::array<T, N2>() const {  // NOLINT: implicit, where a copy is wanted
+      std::array<T, N2> copy{};
+      for (std::size_t n = 0; n < copy.size(); ++n) copy[n] = (*this)[n];
+      return copy;
+    }
+
+   private:
+    const T* first_;
+  };
+  Row row(int i, int f) const { return Row(&v_[index(i, 1, f)]); }
+
  private:
   static constexpr std::size_t index(int i, int n, int f) {
     return static_cast<std::size_t>((i - 1) + N1 * ((n - 1) + N2 * (f - 1)));
@@ -65,15 +82,13 @@ extern Fixed<7, 7, 2> acoef;    ///< caloric fit, (species 1..7, coefficient 1..
 extern Fixed<6, 4, 2> micoef;   ///< viscosity fit, (gas 1..6, coefficient 1..4, faixa 1..2)
 extern Fixed<6, 4, 2> kcoef;    ///< conductivity fit, (gas 1..6, coefficient 1..4, faixa 1..2)
 
-/// The caloric coefficients a1..a7 of species i, set faixa, as one array for the fits.
-inline std::array<double, 7> caloric(int i, int faixa) {
-  std::array<double, 7> a{};
-  for (int n = 1; n <= 7; ++n) a[static_cast<std::size_t>(n - 1)] = acoef(i, n, faixa);
-  return a;
+/// The caloric coefficients a1..a7 of species i, set faixa, in place, as an array for the fits.
+inline Fixed<7, 7, 2>::Row caloric(int i, int faixa) {
+  return acoef.row(i, faixa);
 }
-/// The coefficients A B C D of gas i, set faixa, of micoef or kcoef, as one array for the fit.
-inline std::array<double, 4> transport(const Fixed<6, 4, 2>& c, int i, int faixa) {
-  return {c(i, 1, faixa), c(i, 2, faixa), c(i, 3, faixa), c(i, 4, faixa)};
+/// The coefficients A B C D of gas i, set faixa, of micoef or kcoef, in place, for the fit.
+inline Fixed<6, 4, 2>::Row transport(const Fixed<6, 4, 2>& c, int i, int faixa) {
+  return c.row(i, faixa);
 }
 
 extern Table g;     ///< Gibbs free energy, (species 1..7, point) [J/kg]

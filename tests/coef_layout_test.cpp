@@ -59,19 +59,16 @@ std::int64_t record_of(const std::vector<Record>& block, int i, Datum datum, int
   return 0;
 }
 
-// The record numbers that the warnings of an export name, in order.
-// The records that the lines "zelcor1.dat:RECORD:1: warning: ..." (or error) name.
+// The record numbers that the warnings (or errors) of an export name, in order:
+// "zelcor1.dat:26:1: warning".
 std::vector<std::int64_t> warned_records(const std::string& warnings) {
   std::vector<std::int64_t> out;
   for (const std::string& w : lines_of(warnings)) {
-    if (!w.starts_with("zelcor1.dat:") && !w.starts_with("zelcor2.dat:")) continue;
-    const std::size_t end = w.find(":1: ", 12);
-    if (end == std::string::npos || end == 12) continue;
-    const std::string record = w.substr(12, end - 12);
-    if (record.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string_view kind = std::string_view(w).substr(end + 4);
-    if (kind.starts_with("warning: ") || kind.starts_with("error: "))
-      out.push_back(std::stoll(record));
+    const std::size_t colon = w.find(':');
+    if (colon == std::string::npos || (w.find(":1: warning: ", colon) == std::string::npos &&
+                                       w.find(":1: error: ", colon) == std::string::npos))
+      continue;
+    out.push_back(std::stoll(w.substr(colon + 1)));
   }
   return out;
 }
@@ -135,6 +132,19 @@ TEST(Layout, ALabelRecordAddedMovesEveryRecordAndMessage) {
   }
   EXPECT_EQ(at.micoef(3, 4, 2).text, "0.30000000000000004");
   EXPECT_EQ(at.micoef(3, 4, 2).place.column, 13);
+}
+
+// A value request passes over blank records: what it reads, and what a warning names, may stand
+// below its usual line.
+TEST(Layout, AnExportWarningNamesTheRecordItsValueWasReadFrom) {
+  std::vector<std::string> one = lines_of(run_support::read_file(kSource / "examples/zelcor1.dat"));
+  one[2] = "18.0153";               // the mass of H2O, not the mass of its elements
+  one[20] = "-29084.8";             // nor the fit's own formation enthalpy
+  one.insert(one.begin() + 2, "");  // every record below it one further down
+  std::ostringstream warnings;
+  io::InputFile file = io::InputFile::from_text(joined(one), "zelcor1.dat");
+  cli::thermo_from_zelcor1(file, warnings);
+  EXPECT_EQ(warned_records(warnings.str()), (std::vector<std::int64_t>{4, 22})) << warnings.str();
 }
 
 // A failure of the reading by a layout names the record, and what the layout reads there.

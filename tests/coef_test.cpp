@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "coef_layout.h"
+#include "io/reader.h"
 #include "run_error.h"
 #include "support/expect_run_error.h"
 #include "support/published_coefficients.h"
@@ -98,6 +100,39 @@ void expect_file_values(int species1 = 7, int gases = 6) {
   }
 }
 
+// Where coef says it read every value: the record of the fixture that holds it (from 1), and its
+// text there; on a four-value record the column of each value.
+void expect_file_places() {
+  const layout::Sources& at = coef_sources();
+  const auto expect = [](const io::ValueRead& v, const char* file, std::size_t record,
+                         std::int64_t column, double value) {
+    EXPECT_EQ(v.place.file, file);
+    EXPECT_EQ(v.place.record, static_cast<std::int64_t>(record));
+    EXPECT_EQ(v.place.column, column);
+    EXPECT_EQ(v.text, str(value));
+  };
+  for (int i = 1; i <= 7; ++i) {
+    SCOPED_TRACE("species " + std::to_string(i));
+    expect(at.massa(i), "zelcor1.dat", block1(i) + 3, 1, 2.0 * i);
+    expect(at.hform(i), "zelcor1.dat", block1(i) + 21, 1, -1000.0 * i);
+    for (int n = 1; n <= 7; ++n) {
+      expect(at.acoef(i, n, 1), "zelcor1.dat", block1(i) + 4 + std::size_t(n), 1, a_code(i, n, 1));
+      expect(at.acoef(i, n, 2), "zelcor1.dat", block1(i) + 12 + std::size_t(n), 1, a_code(i, n, 2));
+    }
+  }
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE("gas " + std::to_string(i));
+    for (int f = 1; f <= 2; ++f)
+      for (int n = 1; n <= 4; ++n) {
+        const std::int64_t column = 1 + 5 * (n - 1);  // "1011 1012,1013\t1014"
+        expect(at.micoef(i, n, f), "zelcor2.dat", block2(i) + 2 + std::size_t(f), column,
+               mi_code(i, n, f));
+        expect(at.kcoef(i, n, f), "zelcor2.dat", block2(i) + 4 + std::size_t(f), column,
+               k_code(i, n, f));
+      }
+  }
+}
+
 class Coef : public ::testing::Test {
  protected:
   void SetUp() override { reset_varia(); }
@@ -115,6 +150,7 @@ TEST_F(Coef, ValuesLandWhereTheLayoutsSay) {
     dir_.write("zelcor2.dat", two);
     coef();
     expect_file_values();
+    expect_file_places();
     EXPECT_EQ(hform(1), -4157255.0);  // -1000 K x 8314.51 / 2 kg/kmol
     EXPECT_EQ(dir_.read("zelcor1.dat"), one);
     EXPECT_EQ(dir_.read("zelcor2.dat"), two);

@@ -40,7 +40,7 @@ TEST(Polynomial, OneTemperatureGivesTheBitsOfTheTables) {
     const int f = t >= 1000.0 ? 1 : 2;
     for (int i = 1; i <= 6; ++i) {
       SCOPED_TRACE(std::to_string(i) + " at " + std::to_string(t));
-      const Caloric a = caloric(i, f);
+      const Caloric a = caloric(i, f);  // a copy, as a caller outside the run keeps it
       EXPECT_EQ(cp(i, pt), cp_r(a, t) * ru / massa(i));
       EXPECT_EQ(h(i, pt), h_r(a, t) * ru / massa(i));
       EXPECT_EQ(s(i, pt), s_r(a, t) * ru / massa(i));

@@ -194,7 +194,7 @@ void Checker::coefficients() {
     // The two sets at the temperature where they meet, in the fit's own dimensionless terms.
     double cp_set[3], h_rt_set[3], s_set[3];
     for (int f = 1; f <= 2; ++f) {
-      const Caloric a = caloric(i, f);
+      const auto a = caloric(i, f);
       cp_set[f] = cp_r(a, t);
       h_rt_set[f] = h_r(a, t) / t;
       s_set[f] = s_r(a, t);
