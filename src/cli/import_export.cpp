@@ -502,8 +502,7 @@ int import(std::string_view file, const char* output,
     return 2;
   }
   if (written.error != 0) {
-    err << "zelcor: " << output << ": " << sys::failure_reason(written.error)
-        << "; nothing was written\n";
+    err << "zelcor: " << output << ": " << written.reason << "; nothing was written\n";
     return 1;
   }
   return 0;

@@ -321,15 +321,15 @@ std::string temporary_name(std::string_view name, std::size_t number) {
          std::to_string(number);
 }
 
-// Writes one temporary file whole; 0 or the errno of its first failure. A file made and then
-// not written whole is removed.
-int write_temporary(const std::string& name, std::string_view bytes) {
+// Writes one temporary file whole; 0 or the errno of its first failure. `made`: whether the
+// file was created, whole or not.
+int write_temporary(const std::string& name, std::string_view bytes, bool& made) {
   const int fd = open_file(name, O_WRONLY | O_CREAT | O_EXCL | kNoFollow, 0666);
+  made = fd >= 0;
   if (fd < 0) return errno;
   int error = write_file(fd, bytes.data(), bytes.size());
   const int closed = close_file(fd);
   if (error == 0) error = closed;
-  if (error != 0) remove_file(name);
   return error;
 }
 
@@ -386,26 +386,30 @@ NewFiles write_new_files(std::span<const NewFile> files) {
   const SignalsHeld held;
   std::vector<std::string> temporary;
   const auto undo = [&](std::size_t moved, int error, std::string_view name) {
+    // The reason first: the removals below leave the system's last error of their own.
+    NewFiles failed{error, std::string(name), failure_reason(error)};
     for (std::size_t i = 0; i < moved; ++i) remove_file(std::string(files[i].name));
     for (std::size_t i = moved; i < temporary.size(); ++i) remove_file(temporary[i]);
-    return NewFiles{error, std::string(name)};
+    return failed;
   };
   for (const NewFile& f : files) {
     // A leftover of another program's by the first name: the next one is taken.
     std::string tmp;
     int error = EEXIST;
-    for (std::size_t n = 0; n < 100 && error == EEXIST; ++n) {
+    bool made = false;
+    for (std::size_t n = 0; n < 100 && error == EEXIST && !made; ++n) {
       tmp = temporary_name(f.name, n);
-      error = write_temporary(tmp, f.bytes);
+      error = write_temporary(tmp, f.bytes, made);
     }
+    // A temporary file made and not written whole goes with the others.
+    if (made) temporary.push_back(tmp);
     if (error != 0) return undo(0, error, f.name);
-    temporary.push_back(tmp);
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const int error = move_new_file(temporary[i], std::string(files[i].name));
     if (error != 0) return undo(i, error, files[i].name);
   }
-  return {0, ""};
+  return {0, "", ""};
 }
 
 }  // namespace sys

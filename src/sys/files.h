@@ -96,10 +96,12 @@ struct NewFile {
 };
 
 /// How write_new_files ended: the errno of the first failure (0 when every file is in place),
-/// and the name of the file it was making then.
+/// the name of the file it was making then, and the system's reason for it (on Windows its own,
+/// "There is not enough space on the disk", not the C runtime's mapping of it).
 struct NewFiles {
   int error;
   std::string name;
+  std::string reason;
 };
 
 /// Makes every file of `files`, or none: each is written whole under a temporary name beside
