@@ -4,8 +4,13 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "checked.h"
+#include "coef.h"
+#include "coef_layout.h"
 #include "polynomial.h"
 #include "run_error.h"
 #include "sys/blocks.h"
@@ -25,10 +30,12 @@ double per_kg(Num bracket, int i) {
   return M::value(bracket * ru / massa(i));
 }
 
-/// The property and the species that the checked pass is forming, for the report of a fault.
+/// The property, the species and the coefficient set that the checked pass is forming, for the
+/// report of a fault.
 struct Forming {
   const char* property = "";
   int species = 0;
+  int faixa = 0;
 };
 
 /// Every table at point p, whose temperature is stored. The checked pass keeps in `at` what it
@@ -37,11 +44,11 @@ struct Forming {
 template <class M>
 void compute_point(std::int32_t p, Forming& at) {
   using Num = typename M::Num;
-  const auto forming = [&at](const char* property, int i) {
-    if constexpr (M::checked) at = Forming{property, i};
-  };
   Temperature<M> pt(temp(p));
   const int faixa = temp(p) >= 1000.0 ? 1 : 2;  // exactly 1000 K takes set 1, for every fit
+  const auto forming = [&at, faixa](const char* property, int i) {
+    if constexpr (M::checked) at = Forming{property, i, faixa};
+  };
 
   for (int i = 1; i <= 7; ++i) {
     forming("specific heat", i);
@@ -90,6 +97,90 @@ bool suspect(std::int32_t p) {
 
 namespace {
 
+// Where coef read each coefficient, taken on the run thread before the workers start (which only
+// read it).
+const layout::Sources* sources = nullptr;
+
+/// A coefficient of the files: which of a fit's data, and its number (1 for a1 or A).
+struct Coefficient {
+  layout::Datum datum;
+  int n;
+};
+
+/// The index of the largest magnitude among `terms`, the first of equal ones.
+template <std::size_t N>
+int largest(const double (&terms)[N]) {
+  std::size_t at = 0;
+  for (std::size_t m = 1; m < N; ++m)
+    if (std::fabs(terms[m]) > std::fabs(terms[at])) at = m;
+  return static_cast<int>(at);
+}
+
+/// The coefficient whose value made a fault of the checked pass at temperature t, in the fit that
+/// `at` was forming: that of the term of the largest magnitude (the one that overflowed, or the
+/// first of two infinite ones), the first of the set where no term decides (a cp equal to the
+/// gas constant). None where the temperature itself is at fault (its logarithm, or a power of it
+/// out of range), which is the grid's.
+std::optional<Coefficient> culprit(const Forming& at, double t) {
+  const std::string_view property = at.property;
+  const int i = at.species, f = at.faixa;
+  const bool viscosity = property == "viscosity";
+  if (viscosity || property == "thermal conductivity") {
+    if (!(t > 0.0) || std::pow(t, 2.0) == 0.0) return std::nullopt;
+    const Transport c = transport(viscosity ? micoef : kcoef, i, f);
+    const double terms[] = {c[0] * std::log(t), c[1] / t, c[2] / std::pow(t, 2.0), c[3]};
+    return Coefficient{viscosity ? layout::Datum::micoef : layout::Datum::kcoef,
+                       1 + largest(terms)};
+  }
+  const bool entropy = property == "entropy", gibbs = property == "Gibbs free energy";
+  if ((entropy || gibbs) && !(t > 0.0)) return std::nullopt;
+  for (int power = 2; power <= 5; ++power)
+    if (!std::isfinite(std::pow(t, static_cast<double>(power)))) return std::nullopt;
+  // The terms of cp/R, h/R and s/R by coefficient (a1 first); g = h - s T has both.
+  const Caloric a = caloric(i, f);
+  double terms[7] = {};
+  for (int n = 0; n < 7; ++n) {
+    const double power = static_cast<double>(n);
+    const double cp_term = n < 5 ? a[n] * std::pow(t, power) : 0.0;
+    const double h_term = n < 5    ? a[n] * std::pow(t, power + 1.0) / (power + 1.0)
+                          : n == 5 ? a[5]
+                                   : 0.0;
+    const double s_term = n == 0   ? a[0] * std::log(t)
+                          : n < 5  ? a[n] * std::pow(t, power) / power
+                          : n == 6 ? a[6]
+                                   : 0.0;
+    if (property == "specific heat") terms[n] = cp_term;
+    if (property == "enthalpy") terms[n] = h_term;
+    if (entropy) terms[n] = s_term;
+    if (gibbs) terms[n] = std::max(std::fabs(h_term), std::fabs(s_term * t));
+  }
+  return Coefficient{layout::Datum::acoef, 1 + largest(terms)};
+}
+
+/// The fault of the checked pass at point n, told with its point, temperature, property and
+/// species, and placed at the coefficient record that made it where one did.
+RunError fault_at(const RunError& fault, std::int64_t n, const Forming& at) {
+  const double t = temp(static_cast<std::int32_t>(n));
+  const RunError told = checked::at_point(fault, n, t, at.property, at.species);
+  const std::optional<Coefficient> c = culprit(at, t);
+  if (!c) return told;
+  const bool caloric_fit = c->datum == layout::Datum::acoef;
+  const io::ValueRead& read = caloric_fit ? sources->acoef(at.species, c->n, at.faixa)
+                              : c->datum == layout::Datum::micoef
+                                  ? sources->micoef(at.species, c->n, at.faixa)
+                                  : sources->kcoef(at.species, c->n, at.faixa);
+  if (read.text.empty()) return told;  // computed from coefficients that no file gave
+  // A caloric record holds one coefficient, a transport record the four of a set.
+  const layout::Record record{c->datum, layout::Label::none, "", caloric_fit ? c->n : 0, at.faixa};
+  const Place& p = read.place;
+  return RunError(told.kind(), told.code(), told.op(), p,
+                  std::string(told.what()) + ", by " +
+                      layout::words(record, at.species, caloric_fit ? 1 : c->n),
+                  " (" + p.file + ", record " + std::to_string(p.record) + ", column " +
+                      std::to_string(p.column) + ")",
+                  "");
+}
+
 // The points computed together by one thread.
 constexpr std::int64_t kBlockPoints = 4096;
 
@@ -113,7 +204,7 @@ void compute(std::int64_t n) {
   try {
     compute_point<CheckedMath>(p, at);
   } catch (const RunError& fault) {
-    throw checked::at_point(fault, n, temp(p), at.property, at.species);
+    throw fault_at(fault, n, at);
   }
   std::feclearexcept(FE_ALL_EXCEPT);
 }
@@ -130,6 +221,7 @@ void calculo() {
   // side; the first fault in point order is the one that ends the run. The workers start with
   // the flags of this thread.
   std::feclearexcept(FE_ALL_EXCEPT);
+  sources = &coef_sources();
   sys::in_point_blocks(
       std::max<std::int64_t>(npontos, 0), kBlockPoints, 2 * sys::worker_threads(),
       [](std::int64_t n, int) { compute(n); }, [](std::int64_t, std::int64_t, int) {});

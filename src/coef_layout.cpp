@@ -12,7 +12,8 @@ namespace {
 constexpr const char* kOrdinal[] = {"",       "first", "second", "third",
                                     "fourth", "fifth", "sixth",  "seventh"};
 
-/// What the layout reads at item `item` of record r of species i, in the user's words.
+}  // namespace
+
 std::string words(const Record& r, int i, int item) {
   const std::string of = std::string(" of ") + species_name(i);
   switch (r.datum) {
@@ -33,8 +34,6 @@ std::string words(const Record& r, int i, int item) {
   }
   return "";
 }
-
-}  // namespace
 
 void read_block(io::InputFile& file, std::span<const Record> block, int i, const Values& to,
                 Sources& sources, Told told) {

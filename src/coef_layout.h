@@ -81,6 +81,10 @@ struct Values {
   Fixed<6, 4, 2>& kcoef;
 };
 
+/// What the layout reads at item `item` (from 1) of record r of species i, in the user's words:
+/// "the third coefficient of viscosity set 1 of H2O".
+std::string words(const Record& r, int i, int item);
+
 /// Whether a failure report says what the layout reads where the reading failed.
 enum class Told { what, nothing };
 

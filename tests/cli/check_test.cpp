@@ -240,7 +240,9 @@ TEST(Check, NewcomersMistakesSayWhere) {
   expect_mistakes(mistakes);
 }
 
-// The calculation's faults name the point, its temperature, the property and the species.
+// The calculation's faults name the point, its temperature, the property and the species, and
+// are placed at the coefficient record whose value made them: in the run's report and in the
+// check alike.
 TEST(Check, CalculationFaultsSayWhere) {
   // clang-format off
   const std::vector<Mistake> mistakes = {
@@ -252,13 +254,58 @@ TEST(Check, CalculationFaultsSayWhere) {
        "dados.dat:2:1: warning: the grid reaches 0 K, outside 300 to 5000 K where the fits of mi and k hold\n"
        "dados.dat:2:1: error: log: SING error at point 1, T = 0 K, entropy of H2O [M6202]\n",
        1},
+      // The coefficient of the term that overflowed: D of viscosity set 2 (the set of 300 K),
+      // not the A in the same record.
       {"a transport exponent that overflows",
        [](const RunDir& d) {
          edit(d, "zelcor2.dat", 4, replace("0.30836508E+01", "0.8E+03"));
        },
-       "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O\n",
-       "dados.dat:2:1: error: exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O [M6203]\n"
-       "zelcor2.dat:3:1: warning: the viscosity fits of H2O jump at 1000 K: their exponents are 5.92999 by set 1 and 802.846 by set 2 (a lost sign or a wrong digit?)\n",
+       "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O, by the fourth coefficient of viscosity set 2 of H2O (zelcor2.dat, record 4, column 47)\n",
+       "zelcor2.dat:3:1: warning: the viscosity fits of H2O jump at 1000 K: their exponents are 5.92999 by set 1 and 802.846 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor2.dat:4:47: error: exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O, by the fourth coefficient of viscosity set 2 of H2O [M6203]\n",
+       1},
+      {"a conductivity exponent that overflows from 1000 K up",
+       [](const RunDir& d) { edit(d, "zelcor2.dat", 5, replace("0.58011317E+01", "0.71E+03")); },
+       "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 6, T = 1010.5263157894738 K, thermal conductivity of H2O, by the fourth coefficient of conductivity set 1 of H2O (zelcor2.dat, record 5, column 47)\n",
+       "zelcor2.dat:5:1: warning: the conductivity fits of H2O jump at 1000 K: their exponents are 711.079 by set 1 and 6.87977 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor2.dat:5:47: error: exp: OVERFLOW error at point 6, T = 1010.5263157894738 K, thermal conductivity of H2O, by the fourth coefficient of conductivity set 1 of H2O [M6203]\n",
+       1},
+      {"a caloric term that overflows",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 9, replace("E-15", "E+300")); },
+       "run-time error \nM6104: MATH\n- floating-point error: overflow at point 6, T = 1010.5263157894738 K, specific heat of H2O, by the fifth coefficient of set 1 of H2O (zelcor1.dat, record 9, column 1)\n",
+       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R -inf by set 1 and 4.96662 by set 2, h/(R T) -inf by set 1 and -25.9574 by set 2, s/R -inf by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor1.dat:9:1: error: floating-point error: overflow at point 6, T = 1010.5263157894738 K, specific heat of H2O, by the fifth coefficient of set 1 of H2O [M6104]\n",
+       1},
+      {"an enthalpy constant that overflows per kilogram",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 18, replace("E+04", "E+306")); },
+       "run-time error \nM6104: MATH\n- floating-point error: overflow at point 1, T = 300 K, enthalpy of H2O, by the sixth coefficient of set 2 of H2O (zelcor1.dat, record 18, column 1)\n",
+       "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: h/(R T) -25.9574 by set 1 and -3.02937e+303 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor1.dat:18:1: error: floating-point error: overflow at point 1, T = 300 K, enthalpy of H2O, by the sixth coefficient of set 2 of H2O [M6104]\n"
+       "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -29084.8 K, differs by 3.02937e+306 K from the fit's own h(298.15 K)/R of -3.02937e+306 K\n",
+       1},
+      // No term stands out: a cp of exactly the gas constant is the set's, placed at its first
+      // record.
+      {"a cp equal to the gas constant",
+       [](const RunDir& d) {
+         edit(d, "zelcor1.dat", 35, [](const std::string&) { return "1.0"; });
+         for (const std::size_t record : {36, 37, 38, 39})
+           edit(d, "zelcor1.dat", record, [](const std::string&) { return "0.0"; });
+       },
+       "run-time error \nM6103: MATH\n- floating-point error: divide by zero at point 1, T = 300 K, ratio of specific heats of O2, by the first coefficient of set 2 of O2 (zelcor1.dat, record 35, column 1)\n",
+       "zelcor1.dat:27:1: warning: the caloric fits of O2 jump at 1000 K: cp/R 4.19546 by set 1 and 1 by set 2, h/(R T) 2.731 by set 1 and -0.0639436 by set 2, s/R 29.2967 by set 1 and 10.5654 by set 2 (a lost sign or a wrong digit?)\n"
+       "zelcor1.dat:35:1: error: floating-point error: divide by zero at point 1, T = 300 K, ratio of specific heats of O2, by the first coefficient of set 2 of O2 [M6103]\n"
+       "zelcor1.dat:43:1: warning: the enthalpy of formation of O2, 0 K, differs by 765.794 K from the fit's own h(298.15 K)/R of -765.794 K\n",
+       1},
+      // A temperature out of the range of the powers is the grid's fault, not a coefficient's.
+      {"a power of the temperature that overflows",
+       [](const RunDir& d) {
+         edit(d, "dados.dat", 2, replace("300.0", "1.0e62"));
+         edit(d, "dados.dat", 3, replace("3000.0", "1.0e62"));
+       },
+       "run-time error \nM6203: MATH\n- pow: OVERFLOW error at point 1, T = 1e+62 K, enthalpy of H2O\n",
+       "dados.dat:2:1: warning: the grid reaches 1e+62 K, outside 200 to 6000 K where the fits of cp, h, s, g and gama hold\n"
+       "dados.dat:2:1: warning: the grid reaches 1e+62 K, outside 300 to 5000 K where the fits of mi and k hold\n"
+       "dados.dat:2:1: error: pow: OVERFLOW error at point 1, T = 1e+62 K, enthalpy of H2O [M6203]\n",
        1},
   };
   // clang-format on
@@ -311,6 +358,21 @@ TEST(Check, ExampleInputsGiveNoFinding) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
+}
+
+// The input of --mixture is read when it is there, as --mixture reads it: the example gives
+// nothing, a value it cannot take is an error at its place, after the run's own findings.
+TEST(Check, TheMixturesInputIsChecked) {
+  RunDir dir;
+  copy_examples(dir);
+  dir.copy_in(kExamples / "mistura.dat");
+  EXPECT_EQ(dir.run_with({}, {}, "--check").out, "");
+  edit(dir, "mistura.dat", 6, [](const std::string&) { return "-1 H"; });
+  const RunResult r = dir.run_with({}, {}, "--check");
+  EXPECT_EQ(stream_lines(r.out),
+            "mistura.dat:6:1: error: a value outside its range: the amount of H, -1, is "
+            "negative [F6810]\n");
+  EXPECT_EQ(r.exit_code, 1);
 }
 
 TEST(Check, OptionsRunNothingAndChangeNothing) {
