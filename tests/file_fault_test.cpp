@@ -230,7 +230,10 @@ TEST(FileFault, LostStandardOutputIsAFailure) {
   // With the grid falling, --check has one warning to print.
   const std::string warning =
       "dados.dat:3:1: warning: the last temperature is below the first: the grid falls from "
-      "3000 K to 300 K\n";
+      "3000 K to 300 K\n"
+      "dados.dat:3:1: warning: the grid reaches 300 K, below the data of transport fits as the "
+      "labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH "
+      "from 1000 K\n";
   const Case cases[] = {
       {{"--help"}, false, 1, full.c_str()},
       {{"--version"}, true, 1, closed.c_str()},
@@ -529,15 +532,19 @@ TEST(FileFault, CheckForetellsTheRunsFailure) {
     const std::string first = run.err.substr(head.size(), run.err.find('\n', head.size()) - head.size());
     const std::string code = first.substr(0, 5);
     const std::string words = first.substr(first.find(" - ") + 3);
-    const std::string file = check.out.substr(0, check.out.find(':'));
-    EXPECT_NE(check.out.find(":1:1: error: "), std::string::npos) << check.out;
-    EXPECT_NE(check.out.find(" [" + code + "]\n"), std::string::npos) << check.out;
+    // The check's error line, among its warnings.
+    const std::size_t error_at = check.out.find(":1:1: error: ");
+    ASSERT_NE(error_at, std::string::npos) << check.out;
+    const std::size_t line_at = check.out.rfind('\n', error_at) + 1;  // npos + 1 is 0
+    const std::string error_line =
+        check.out.substr(line_at, check.out.find('\n', error_at) + 1 - line_at);
+    const std::string file = error_line.substr(0, error_line.find(':'));
     // The run names the place in words after the message; the check, before it.
     const std::string in_words = " in " + file + ", record 1, column 1";
     std::string run_words = words;
     if (const std::size_t at = run_words.find(in_words); at != std::string::npos)
       run_words.erase(at, in_words.size());
-    EXPECT_EQ(check.out, file + ":1:1: error: " + run_words + " [" + code + "]\n") << first;
+    EXPECT_EQ(error_line, file + ":1:1: error: " + run_words + " [" + code + "]\n") << first;
     expect_inputs_unchanged(dir, c.input);
   }
 }
