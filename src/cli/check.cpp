@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculo.h"
+#include "cli/init.h"
 #include "coef.h"
 #include "dados.h"
 #include "io/reader.h"
@@ -298,7 +299,7 @@ int check(std::ostream& out) {
   if (read_dados) checker.grid();
   if (read_coef) checker.coefficients();
   if (computed) checker.specific_heats();
-  if (failure) checker.error(*failure);
+  if (failure) checker.error(with_start_hint(*failure));
   checker.print(out);
   reset_varia();
   return failure ? 1 : 0;

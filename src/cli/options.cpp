@@ -12,6 +12,7 @@
 #include "cli/import_export.h"
 #include "cli/init.h"
 #include "csv/csv.h"
+#include "run_error.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -55,14 +56,20 @@ void write_csv_and_tell() {
 
 void run() {
   after_reports = run_flags.csv ? write_csv_and_tell : tell;
-  if (!run_flags.batch) {
-    zelcor();
-    return;
+  // A failure passes on its way to the host, which reports it: in an empty folder it leads to
+  // --init.
+  try {
+    if (!run_flags.batch) {
+      zelcor();
+      return;
+    }
+    // The run without the commands that edit and show: the same reports, then the end of a
+    // complete run.
+    work();
+    sys::set_end_mode(sys::kClose);
+  } catch (const RunError& e) {
+    throw with_start_hint(e);
   }
-  // The run without the commands that edit and show: the same reports, then the end of a
-  // complete run.
-  work();
-  sys::set_end_mode(sys::kClose);
 }
 
 int show_help(std::string_view, std::ostream& out, std::ostream&);
