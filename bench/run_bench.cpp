@@ -63,23 +63,6 @@ std::uintmax_t total(const std::vector<std::uintmax_t>& sizes) {
   return bytes;
 }
 
-// Files of these sizes written from a buffer in memory in 1 MiB writes.
-void write_same_bytes(const std::vector<std::uintmax_t>& sizes) {
-  static const std::vector<char> chunk(1 << 20, 'x');
-  for (std::size_t n = 0; n < sizes.size(); ++n) {
-    const std::string name = "copy" + std::to_string(n + 1) + ".dat";
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    std::uintmax_t left = sizes[n];
-    while (left > 0) {
-      const std::size_t len = left < chunk.size() ? left : chunk.size();
-      const ssize_t put = ::write(fd, chunk.data(), len);
-      if (put <= 0) break;
-      left -= static_cast<std::uintmax_t>(put);
-    }
-    ::close(fd);
-  }
-}
-
 void BM_WholeRun(benchmark::State& state) {
   RunFolder folder;
   for (auto _ : state) whole_run();
@@ -93,7 +76,7 @@ void BM_WriteSameBytes(benchmark::State& state) {
   RunFolder folder;
   whole_run();
   const std::vector<std::uintmax_t> sizes = sizes_of(report_names());
-  for (auto _ : state) write_same_bytes(sizes);
+  for (auto _ : state) bench::write_same_bytes(sizes);
   state.SetBytesProcessed(static_cast<std::int64_t>(total(sizes) * state.iterations()));
 }
 
@@ -123,7 +106,7 @@ void BM_WriteSameCsvBytes(benchmark::State& state) {
   csv::write_files();
   release_tables();
   const std::vector<std::uintmax_t> sizes = sizes_of(csv_names());
-  for (auto _ : state) write_same_bytes(sizes);
+  for (auto _ : state) bench::write_same_bytes(sizes);
   state.SetBytesProcessed(static_cast<std::int64_t>(total(sizes) * state.iterations()));
 }
 

@@ -2,7 +2,8 @@
 # installed as files by cmake/install.cmake). The source is made again whenever one of them
 # changes.
 set(ZELCOR_EXAMPLE_FILES dados.dat zelcor1.dat zelcor2.dat saida2.gnu saida3.gnu saida4.gnu
-                         saida5.gnu saida6.gnu saida7.gnu saida8.gnu)
+                         saida5.gnu saida6.gnu saida7.gnu saida8.gnu mistura.dat
+                         saida-mistura-x.gnu saida-mistura-gama.gnu)
 list(TRANSFORM ZELCOR_EXAMPLE_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/examples/
      OUTPUT_VARIABLE zelcor_example_paths)
 list(JOIN ZELCOR_EXAMPLE_FILES "," zelcor_example_names)

@@ -33,6 +33,7 @@ inline constexpr Code kSecondRepetition{'F', 6503, Op::read,
                                         "a second repetition count for one value"};
 inline constexpr Code kQuotedForNumber{'F', 6504, Op::read,
                                        "a quoted text or a pair given to a number"};
+inline constexpr Code kOutOfRange{'F', 6810, Op::read, "a value outside its range"};
 // Opening and closing the inputs.
 inline constexpr Code kInputOpenFailed{'F', 6416, Op::open, "the file cannot be opened"};
 inline constexpr Code kInputCloseFailed{'F', 6426, Op::close, "the file cannot be closed"};
@@ -53,16 +54,21 @@ inline constexpr Code kOverflow{'M', 6104, Op::math, "floating-point error: over
 inline constexpr Code kDomain{'M', 6201, Op::math, "DOMAIN error"};
 inline constexpr Code kSingularity{'M', 6202, Op::math, "SING error"};
 inline constexpr Code kFunctionOverflow{'M', 6203, Op::math, "OVERFLOW error"};
+// The mixture.
+inline constexpr Code kNoConvergence{'M', 6301, Op::math, "the equilibrium does not converge"};
+inline constexpr Code kOutsideFits{'M', 6302, Op::math,
+                                   "a temperature outside the caloric fits (200 to 6000 K)"};
 
 /// Every code above, in the order of the table of codes in docs/errors.md.
 inline constexpr const Code* kAll[] = {
     &kIntegerOutOfRange, &kUnreadableInteger, &kRealOutOfRange,     &kUnreadableReal,
     &kSecondHash,        &kBadRadix,          &kCannotRead,         &kEndOfFile,
-    &kBadRepetition,     &kSecondRepetition,  &kQuotedForNumber,    &kInputOpenFailed,
+    &kBadRepetition,     &kSecondRepetition,  &kQuotedForNumber,    &kOutOfRange, 
+    &kInputOpenFailed,
     &kInputCloseFailed,  &kDoubleForInteger,  &kIntegerForExponent, &kReportOpenFailed,
     &kWriteFailed,       &kReportCloseFailed, &kFormatFault,        &kNoMemory,
     &kInvalid,           &kDivideByZero,      &kOverflow,           &kDomain,
-    &kSingularity,       &kFunctionOverflow,
+    &kSingularity,       &kFunctionOverflow,  &kNoConvergence,      &kOutsideFits,
 };
 
 /// The run error of a code: its text, then `more` as it stands (": Is a directory", " in ...").

@@ -223,8 +223,10 @@ TEST(Fault, EveryMemoryLimitGivesReportsOrStorageFailure) {
     EXPECT_EQ(files_with(dir, "F6772"), std::vector<std::string>{});
     EXPECT_EQ(files_with(dir, "terminate"), std::vector<std::string>{});
     if (r.exit_code == 0) return std::string("reports");
-    // So low a limit that the loader cannot map the program: not yet the program's to handle.
-    if (r.exit_code == 127 && r.err.find("error while loading") != std::string::npos)
+    // So low a limit that the loader cannot map the program, or then has no room for its thread
+    // data: not yet the program's to handle.
+    if (r.exit_code == 127 && (r.err.find("error while loading") != std::string::npos ||
+                               r.err.find("cannot allocate TLS data") != std::string::npos))
       return std::string("tables");
     EXPECT_EQ(r.exit_code, 1) << limit << ": " << r.err;
     if (closed) return std::string(r.err.empty() ? "closed" : "text on a closed stream");

@@ -21,19 +21,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "calculo.h"
 #include "coef.h"
-#include "support/scratch_dir.h"
+#include "support/example_coefficients.h"
 #include "varia.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path kExamples = fs::path(ZELCOR_SOURCE_DIR) / "examples";
 
 enum Species { kH2O = 1, kO2, kH2, kH, kO, kOH, kH2OLiquid };
 
@@ -93,13 +88,7 @@ const Transport kTransport[] = {
 // The example coefficient files read as a run reads them, from a fresh working directory.
 class Reference : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const ScratchDir dir;
-    for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(kExamples / name, dir.path() / name);
-    reset_varia();
-    coef();
-  }
+  void SetUp() override { test_support::read_example_coefficients(); }
   void TearDown() override { reset_varia(); }
 
   // The tables for a fresh grid, over the coefficients already read.

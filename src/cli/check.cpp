@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "coef.h"
 #include "dados.h"
 #include "io/reader.h"
+#include "mixture/mistura.h"
 #include "nasa/fields.h"
 #include "polynomial.h"
 #include "run_error.h"
@@ -45,7 +47,8 @@ struct Finding {
 int file_order(const std::string& file) {
   if (file == "dados.dat") return 0;
   if (file == "zelcor1.dat") return 1;
-  return 2;
+  if (file == "zelcor2.dat") return 2;
+  return 3;  // mistura.dat
 }
 
 using nasa::shortest;  // the shortest text that reads back: 300, 250.5, 1e+300
@@ -279,7 +282,7 @@ void Checker::specific_heats() {
 int check(std::ostream& out) {
   reset_varia();
   Checker checker;
-  std::optional<RunError> failure;
+  std::optional<RunError> failure, mixture_failure;
   bool read_dados = false, coef_started = false, read_coef = false, computed = false;
   // The steps of a run between the editor and the reports, in its order, with the inputs opened
   // read-only: a missing one is told, not created.
@@ -295,14 +298,24 @@ int check(std::ostream& out) {
   } catch (const RunError& e) {
     failure = e;
   }
+  // The input of --mixture, when there is one: read as --mixture reads it.
+  if (std::filesystem::exists(mixture::kMisturaFile)) {
+    try {
+      for (const io::Warning& w : mixture::read_mistura(io::Opening::read_only).warnings)
+        checker.warn(w.place, w.text);
+    } catch (const RunError& e) {
+      mixture_failure = e;
+    }
+  }
   checker.take_reader_warnings(coef_started);
   if (read_dados) checker.grid();
   if (read_coef) checker.coefficients();
   if (computed) checker.specific_heats();
   if (failure) checker.error(with_start_hint(*failure));
+  if (mixture_failure) checker.error(*mixture_failure);
   checker.print(out);
   reset_varia();
-  return failure ? 1 : 0;
+  return failure || mixture_failure ? 1 : 0;
 }
 
 void warn_of_run(std::ostream& err) {

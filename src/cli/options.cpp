@@ -12,6 +12,8 @@
 #include "cli/import_export.h"
 #include "cli/init.h"
 #include "csv/csv.h"
+#include "io/reader.h"
+#include "mixture/table.h"
 #include "run_error.h"
 #include "sys/host.h"
 #include "zelcor.h"
@@ -22,8 +24,9 @@ namespace {
 
 // What the run flags ask of a run; none given is the described run.
 struct RunFlags {
-  bool batch = false;  // the working steps alone: no editor, no plotter
-  bool csv = false;    // the tables also as CSV files, once the reports are written
+  bool batch = false;    // the working steps alone: no editor, no plotter
+  bool csv = false;      // the tables also as CSV files, once the reports are written
+  bool mixture = false;  // the gas mixture in place of the tables, no command line
 };
 
 struct Option {
@@ -56,6 +59,14 @@ void write_csv_and_tell() {
 
 void run() {
   after_reports = run_flags.csv ? write_csv_and_tell : tell;
+  if (run_flags.mixture) {
+    // A computation beside the run: its own inputs and report, and nothing to edit or show.
+    // Its inputs' likely mistakes are the reader's alone: it makes no tables to look at.
+    for (const io::Warning& w : mixture::mistura(run_flags.csv))
+      std::cerr << io::finding_line(w.place, "warning", w.text) << '\n';
+    sys::set_end_mode(sys::kClose);
+    return;
+  }
   // A failure passes on its way to the host, which reports it: in an empty folder it leads to
   // --init.
   try {
@@ -81,6 +92,9 @@ constexpr Option kOptions[] = {
      &RunFlags::batch},
     {"--csv", "", false, "", "the tables also as CSV files, saida1.csv ... saida8.csv", nullptr,
      &RunFlags::csv},
+    {"--mixture", "", false, "",
+     "the gas mixture of mistura.dat over the grid, not the tables: saida-mistura.dat", nullptr,
+     &RunFlags::mixture},
     {"--help", "-h", false, "", "show this help and end", show_help, nullptr},
     {"--version", "-V", false, "", "show the version and end", show_version, nullptr},
     {"--check", "", false, "", "read and compute the inputs as a run would, report what is wrong",

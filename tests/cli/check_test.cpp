@@ -360,6 +360,21 @@ TEST(Check, ExampleInputsGiveNoFinding) {
   EXPECT_EQ(r.exit_code, 0);
 }
 
+// The input of --mixture is read when it is there, as --mixture reads it: the example gives
+// nothing, a value it cannot take is an error at its place, after the run's own findings.
+TEST(Check, TheMixturesInputIsChecked) {
+  RunDir dir;
+  copy_examples(dir);
+  dir.copy_in(kExamples / "mistura.dat");
+  EXPECT_EQ(dir.run_with({}, {}, "--check").out, "");
+  edit(dir, "mistura.dat", 6, [](const std::string&) { return "-1 H"; });
+  const RunResult r = dir.run_with({}, {}, "--check");
+  EXPECT_EQ(stream_lines(r.out),
+            "mistura.dat:6:1: error: a value outside its range: the amount of H, -1, is "
+            "negative [F6810]\n");
+  EXPECT_EQ(r.exit_code, 1);
+}
+
 TEST(Check, OptionsRunNothingAndChangeNothing) {
   struct Case {
     const char* argument;

@@ -14,14 +14,16 @@ using test_support::Outcome;
 using test_support::run_options;
 
 const std::string kUsage =
-    "Usage: zelcor [--batch] [--csv]\n  or:  zelcor OPTION\nTry 'zelcor --help' for more information.\n";
+    "Usage: zelcor [--batch] [--csv] [--mixture]\n  or:  zelcor OPTION\n"
+    "Try 'zelcor --help' for more information.\n";
 
 TEST(Options, HelpAndVersionGoToStandardOutputUnderEitherName) {
   for (const std::string_view name : {"--help", "-h"}) {
     SCOPED_TRACE(name);
     const Outcome help = run_options({name});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: zelcor [--batch] [--csv]\n  or:  zelcor OPTION\n"))
+    EXPECT_TRUE(
+        help.out.starts_with("Usage: zelcor [--batch] [--csv] [--mixture]\n  or:  zelcor OPTION\n"))
         << help.out;
     EXPECT_NE(help.out.find("\n  -V, --version "), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("\n  --batch "), std::string::npos) << help.out;

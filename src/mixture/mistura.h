@@ -1,0 +1,35 @@
+#pragma once
+// The input of the mixture, mistura.dat: free form, one value a record with its label, read by
+// the same reader as the run's inputs.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "io/reader.h"
+#include "mixture/equilibrium.h"
+
+namespace mixture {
+
+/// What mistura.dat asks for.
+struct Mistura {
+  double p = 0.0;         ///< pressure [bar]
+  std::int32_t mode = 0;  ///< 0 frozen at the given composition, 1 chemical equilibrium
+  PerGas amounts{};       ///< H2O O2 H2 H O OH [mol, any scale]
+  double t0 = 0.0;        ///< the reactants' temperature for the flame [K]
+  // Where each value stood, and the warnings of the reading in the order found.
+  io::ValueRead at_p, at_mode, at_t0;
+  std::array<io::ValueRead, kGases> at_amounts;
+  std::vector<io::Warning> warnings;
+};
+
+/// The name of the input in the working directory.
+inline constexpr const char* kMisturaFile = "mistura.dat";
+
+/// Reads mistura.dat from the working directory, a missing one as `opening` says. Throws RunError
+/// as io::InputFile::read does, and F6810 at the value's place for a pressure at or below zero, a
+/// mode other than 0 or 1, a negative amount, amounts with neither H nor O, or a reactants'
+/// temperature outside kTMin..kTMax.
+Mistura read_mistura(io::Opening opening = io::Opening::create_missing);
+
+}  // namespace mixture

@@ -1,0 +1,175 @@
+#include "mixture/table.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "coef.h"
+#include "csv/csv.h"
+#include "dados.h"
+#include "io/cp1252.h"
+#include "io/record_writer.h"
+#include "run_error.h"
+#include "sys/blocks.h"
+#include "varia.h"
+
+namespace mixture {
+
+namespace {
+
+// clang-format off
+// The headings of the report, as they are printed; the accented letters reach the file as single
+// Windows-1252 bytes.
+constexpr io::Cp1252 kEquilibrio(u8"(/,/,20X,'MISTURA DOS SEIS GASES EM EQUILÍBRIO QUÍMICO',/,/,3X,'Pressão (bar) =',1P,E13.5,/,/,3X,'Composição dada (mol); do equilíbrio só os elementos H e O contam:',/,T3,'H2O',T16,'O2',T29,'H2',T42,'H',T55,'O',T68,'OH')");
+constexpr io::Cp1252 kCongelada(u8"(/,/,20X,'MISTURA DOS SEIS GASES, COMPOSIÇÃO CONGELADA',/,/,3X,'Pressão (bar) =',1P,E13.5,/,/,3X,'Composição dada (mol):',/,T3,'H2O',T16,'O2',T29,'H2',T42,'H',T55,'O',T68,'OH')");
+constexpr io::Cp1252 kElementos(u8"(/,3X,'Elementos (kmol de átomos):  H =',1P,E13.5,',  O =',1P,E13.5)");
+constexpr io::Cp1252 kColunas(u8"(/,/,T3,'T',T16,'x H2O',T29,'x O2',T42,'x H2',T55,'x H',T68,'x O',T81,'x OH',T94,'M',T107,'h',T120,'s',T133,'g',T146,'cp congel.',T159,'cp equil.',T172,'gama cong.',T185,'gama s',T198,'a congel.',T211,'a equil.',T224,'dlnv/dlnT',T237,'dlnv/dlnp',T250,'mi',T263,'k',T276,'Pr',/,T3,'(K)',T94,'(kg/kmol)',T107,'(J/kg)',T120,'(J/kg.K)',T133,'(J/kg)',T146,'(J/kg.K)',T159,'(J/kg.K)',T198,'(m/s)',T211,'(m/s)',T250,'(Pa.s)',T263,'(W/m.K)')");
+constexpr io::Cp1252 kChama(u8"(/,/,/,20X,'TEMPERATURA ADIABÁTICA DE CHAMA',/,/,3X,'Reagentes: a composição dada a',1P,E13.5,' K; produtos em equilíbrio químico à mesma pressão')");
+// clang-format on
+
+constexpr const char* kCsvHeader =
+    "point,T (K),p (bar),x H2O,x O2,x H2,x H,x O,x OH,M (kg/kmol),h (J/kg),s (J/(kg.K)),g (J/kg),"
+    "cp frozen (J/(kg.K)),cp eq (J/(kg.K)),gamma frozen,gamma s,a frozen (m/s),a eq (m/s),"
+    "dlnv/dlnT,dlnv/dlnp,mu (Pa.s),k (W/(m.K)),Pr\r\n";
+
+// The points computed together by one thread; each block starts cold, so its bits are the same
+// on any count of threads.
+constexpr std::int64_t kBlockPoints = 1024;
+
+RunError placed(const RunError& e, const std::string& where) {
+  return RunError(e.kind(), e.code(), e.op(), std::string(e.what()) + " (" + where + ")");
+}
+
+/// One row: its first column, the temperature, the pressure, then the line's other values, each
+/// the shortest text that reads back to its double, as in the run's CSV files.
+void csv_row(std::string& out, const std::string& first, const State& st) {
+  double v[22];
+  line_values(st, v);
+  const double row[23] = {v[0],  st.p,  v[1],  v[2],  v[3],  v[4],  v[5],  v[6],
+                          v[7],  v[8],  v[9],  v[10], v[11], v[12], v[13], v[14],
+                          v[15], v[16], v[17], v[18], v[19], v[20], v[21]};
+  char text[csv::kNumberChars];
+  out += first;
+  for (const double x : row) {
+    out += ',';
+    out.append(text, csv::put_number(text, x));
+  }
+  out += "\r\n";
+}
+
+struct Slot {
+  io::RecordWriter lines;
+  std::string csv;
+};
+
+}  // namespace
+
+double grid_step() {
+  // As the run: the difference first, then the division by the count of steps as a real.
+  if (npontos <= 1) return 0.0;
+  return (tfinal - tinicio) / static_cast<double>(npontos - 1);
+}
+
+double grid_temperature(std::int64_t n, double step) {
+  // Each temperature afresh from its index, the product rounded before the sum, as the run.
+  return static_cast<double>(n - 1) * step + tinicio;
+}
+
+State Table::point(std::int64_t n, double step, bool warm) {
+  const double t = grid_temperature(n, step);
+  if (!warm) eq_ = Equilibrium(elements_of(m_.amounts));
+  try {
+    return m_.mode == 1 ? eq_.tp(t, m_.p) : frozen(m_.amounts, t, m_.p);
+  } catch (const RunError& e) {
+    throw placed(e, "point " + std::to_string(n) + " of the grid");
+  }
+}
+
+State Table::flame_state() const {
+  try {
+    return flame(m_.amounts, m_.t0, m_.p);
+  } catch (const RunError& e) {
+    throw placed(e, "the flame");
+  }
+}
+
+void line_values(const State& st, double out[22]) {
+  const double v[22] = {st.t,         st.x[0],
+                        st.x[1],      st.x[2],
+                        st.x[3],      st.x[4],
+                        st.x[5],      st.molar_mass,
+                        st.h,         st.s,
+                        st.g,         st.cp_frozen,
+                        st.cp_eq,     st.gamma_frozen,
+                        st.gamma_s,   st.sound_frozen,
+                        st.sound_eq,  st.dlnv_dlnt,
+                        st.dlnv_dlnp, st.mi,
+                        st.k,         st.prandtl};
+  std::copy(v, v + 22, out);
+}
+
+std::vector<io::Warning> mistura(bool csv) {
+  dados();
+  coef();
+  const Mistura m = read_mistura();
+  std::vector<io::Warning> warnings = dados_sources.warnings;
+  warnings.insert(warnings.end(), coef_sources().warnings.begin(), coef_sources().warnings.end());
+  warnings.insert(warnings.end(), m.warnings.begin(), m.warnings.end());
+  const Elements b = elements_of(m.amounts);
+
+  io::RecordWriter report(kReportFile);
+  report.write(io::Format(m.mode == 1 ? kEquilibrio.view() : kCongelada.view()), {m.p});
+  const io::Format row6("(6(1P,E13.5))");
+  report.write(
+      row6, {m.amounts[0], m.amounts[1], m.amounts[2], m.amounts[3], m.amounts[4], m.amounts[5]});
+  report.write(io::Format(kElementos.view()), {b.h, b.o});
+  const io::Format columns(kColunas.view());
+  report.write(columns, {});
+  std::unique_ptr<io::RecordWriter> table_csv;
+  if (csv) {
+    table_csv = std::make_unique<io::RecordWriter>(kCsvFile);
+    table_csv->put(kCsvHeader);
+  }
+
+  const io::Format row("(22(1P,E13.5))");
+  const double step = grid_step();
+  // Room for the workers to render well ahead while the main thread writes (as the run's reports).
+  const int slots = std::max(40, 2 * sys::worker_threads());
+  const auto held = std::make_unique<Slot[]>(static_cast<std::size_t>(slots));
+  auto tables = std::make_unique<std::unique_ptr<Table>[]>(static_cast<std::size_t>(slots));
+  for (int s = 0; s < slots; ++s) tables[static_cast<std::size_t>(s)] = std::make_unique<Table>(m);
+  sys::in_point_blocks(
+      std::max<std::int64_t>(npontos, 0), kBlockPoints, slots,
+      [&](std::int64_t n, int slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        const State st = tables[s]->point(n, step, (n - 1) % kBlockPoints != 0);
+        double v[22];
+        line_values(st, v);
+        held[s].lines.write_fields(row, v);
+        if (csv) csv_row(held[s].csv, std::to_string(n), st);
+      },
+      [&](std::int64_t, std::int64_t, int slot) {
+        Slot& h = held[static_cast<std::size_t>(slot)];
+        report.put(h.lines.records());
+        h.lines.clear();
+        if (csv) table_csv->put(h.csv);
+        h.csv.clear();
+      });
+
+  const State fl = Table(m).flame_state();
+  report.write(io::Format(kChama.view()), {m.t0});
+  report.write(columns, {});
+  double v[22];
+  line_values(fl, v);
+  report.write_fields(row, v);
+  report.close();
+  if (csv) {
+    std::string last;
+    csv_row(last, "flame", fl);
+    table_csv->put(last);
+    table_csv->close();
+  }
+  return warnings;
+}
+
+}  // namespace mixture

@@ -1,0 +1,47 @@
+#pragma once
+// zelcor --mixture: the mixture of mistura.dat over the grid of dados.dat and its flame, as the
+// fixed-format report saida-mistura.dat and, when asked, the CSV file saida-mistura.csv.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "io/reader.h"
+#include "mixture/equilibrium.h"
+#include "mixture/mistura.h"
+
+namespace mixture {
+
+inline constexpr const char* kReportFile = "saida-mistura.dat";
+inline constexpr const char* kCsvFile = "saida-mistura.csv";
+
+/// The temperature of grid point n (1-based) as the run forms it from npontos, tinicio and
+/// tfinal, with dtemp = grid_step().
+double grid_step();
+double grid_temperature(std::int64_t n, double step);
+
+/// The state at every grid point n = first..last and the flame are computed by this, each block
+/// of points from a cold start: the bits of a point do not depend on the count of threads.
+class Table {
+ public:
+  explicit Table(const Mistura& m) : m_(m), eq_(elements_of(m.amounts)) {}
+  /// Point n of the grid; the equilibrium starts from the point before when `warm`. Throws
+  /// RunError M6301, M6302 with " (point n of the grid)" after the message.
+  State point(std::int64_t n, double step, bool warm);
+  /// The flame of the given composition. Throws RunError as mixture::flame, "(the flame)".
+  State flame_state() const;
+
+ private:
+  const Mistura& m_;
+  Equilibrium eq_;
+};
+
+/// The --mixture work on the run thread: dados(), coef(), read_mistura(), then the report (and
+/// the CSV file when `csv`). Gives the warnings of reading the three inputs, in the order of the
+/// files. Throws RunError at the first fault.
+std::vector<io::Warning> mistura(bool csv);
+
+/// The report's line of a state, its 22 values in the order of the columns.
+void line_values(const State& st, double out[22]);
+
+}  // namespace mixture

@@ -1,0 +1,90 @@
+// zelcor --mixture as a whole: the report against one checked by hand, the same bytes on any
+// count of threads, and a point that fails named in the report of the failure.
+
+#include "mixture/table.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/expect_run_error.h"
+#include "support/scratch_dir.h"
+#include "sys/blocks.h"
+#include "varia.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const fs::path kSource(ZELCOR_SOURCE_DIR);
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// A working directory with the example coefficients, a grid and a mistura.dat.
+void inputs(const ScratchDir& dir, const std::string& dados, const std::string& mistura) {
+  for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
+    fs::copy_file(kSource / "examples" / name, dir.path() / name);
+  dir.write("dados.dat", dados);
+  dir.write("mistura.dat", mistura);
+  reset_varia();
+}
+
+constexpr const char* kStoichiometric =
+    "1.01325 pressao\n1 modo\n0\n1\n2\n0\n0\n0\n298.15 reagentes\n";
+
+// Its values checked against the decimal reference (tests/reference/mixture_ref.py) digit by
+// digit; the layout, CR LF and the Windows-1252 letters by eye.
+TEST(MixtureTable, TheReportIsTheOneCheckedByHand) {
+  const ScratchDir dir;
+  inputs(dir, "4\n500.0\n3500.0\n", kStoichiometric);
+  mixture::mistura(false);
+  EXPECT_EQ(dir.read("saida-mistura.dat"),
+            file_text(kSource / "tests/data/mixture/saida-mistura.dat"));
+  EXPECT_FALSE(fs::exists(dir.path() / "saida-mistura.csv"));
+  reset_varia();
+}
+
+// More points than a block, so that several blocks meet on the workers; the frozen mode too.
+TEST(MixtureTable, TheSameBytesOnAnyCountOfThreads) {
+  for (const char* mode : {"1", "0"}) {
+    SCOPED_TRACE(mode);
+    std::string texts[2], csvs[2];
+    for (int run = 0; run < 2; ++run) {
+      const ScratchDir dir;
+      inputs(dir, "2500\n200.0\n6000.0\n",
+             std::string("3.0 p\n") + mode + " modo\n0.1\n1\n2.5\n0\n0.01\n0\n400 reagentes\n");
+      sys::set_worker_threads(run == 0 ? 1 : 5);
+      mixture::mistura(true);
+      texts[run] = dir.read("saida-mistura.dat");
+      csvs[run] = dir.read("saida-mistura.csv");
+    }
+    sys::set_worker_threads(0);
+    EXPECT_EQ(texts[0], texts[1]);
+    EXPECT_EQ(csvs[0], csvs[1]);
+    // The header, a row per point, the flame's row.
+    EXPECT_EQ(std::count(csvs[0].begin(), csvs[0].end(), '\n'), 2500 + 2);
+    EXPECT_THAT(csvs[0], HasSubstr("\r\nflame,"));
+  }
+  reset_varia();
+}
+
+TEST(MixtureTable, AFailingPointIsNamed) {
+  const ScratchDir dir;
+  inputs(dir, "3\n400.0\n100.0\n", kStoichiometric);
+  const RunError e = RUN_ERROR_OF(mixture::mistura(false));
+  EXPECT_EQ(e.code(), 6302);
+  EXPECT_THAT(e.what(), HasSubstr("a temperature of 100 K (point 3 of the grid)"));
+  reset_varia();
+}
+
+}  // namespace
