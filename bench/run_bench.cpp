@@ -80,14 +80,19 @@ void BM_WriteSameBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(total(sizes) * state.iterations()));
 }
 
-// The CSV files of the run, from its tables computed once before: what --csv adds to a run.
-void BM_CsvFiles(benchmark::State& state) {
-  RunFolder folder;
+// The tables of the run, computed and left in memory, as the CSV files find them.
+void compute_tables() {
   reset_varia();
   dados();
   create_tables();
   coef();
   calculo();
+}
+
+// The CSV files of the run, from its tables computed once before: what --csv adds to a run.
+void BM_CsvFiles(benchmark::State& state) {
+  RunFolder folder;
+  compute_tables();
   for (auto _ : state) csv::write_files();
   state.SetBytesProcessed(static_cast<std::int64_t>(total(sizes_of(csv_names())) *
                                                     state.iterations()));
@@ -98,11 +103,7 @@ void BM_CsvFiles(benchmark::State& state) {
 // The same CSV files, the same sizes, written from a buffer in memory.
 void BM_WriteSameCsvBytes(benchmark::State& state) {
   RunFolder folder;
-  reset_varia();
-  dados();
-  create_tables();
-  coef();
-  calculo();
+  compute_tables();
   csv::write_files();
   release_tables();
   const std::vector<std::uintmax_t> sizes = sizes_of(csv_names());

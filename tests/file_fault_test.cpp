@@ -230,7 +230,10 @@ TEST(FileFault, LostStandardOutputIsAFailure) {
   // With the grid falling, --check has one warning to print.
   const std::string warning =
       "dados.dat:3:1: warning: the last temperature is below the first: the grid falls from "
-      "3000 K to 300 K\n";
+      "3000 K to 300 K\n"
+      "dados.dat:3:1: warning: the grid reaches 300 K, below the data of transport fits as the "
+      "labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH "
+      "from 1000 K\n";
   const Case cases[] = {
       {{"--help"}, false, 1, full.c_str()},
       {{"--version"}, true, 1, closed.c_str()},

@@ -26,8 +26,9 @@ namespace {
 
 using report_tables::Property;
 
-// The points whose rows are rendered together: about 600 KB of saida1.csv, the widest file.
-constexpr std::int64_t kBlockPoints = 512;
+// The points whose rows are rendered together: about 300 KB of saida1.csv, the widest file, and
+// as much of the others together.
+constexpr std::int64_t kBlockPoints = 256;
 
 // "saida2.dat" -> "saida2.csv".
 std::string csv_name(std::string_view report) {
@@ -40,11 +41,14 @@ class OutputFile {
  public:
   explicit OutputFile(std::string name)
       : name_(std::move(name)), file_(sys::open_replacement(name_, kRunInputs)) {}
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
+  OutputFile(OutputFile&& other) noexcept
+      : name_(std::move(other.name_)),
+        file_(std::exchange(other.file_, sys::Replacement{-1, ""})),
+        placed_(std::exchange(other.placed_, true)) {}
+  OutputFile& operator=(OutputFile&&) = delete;
   ~OutputFile() {
     if (file_.fd >= 0) sys::close_file(file_.fd);
-    if (!placed_) sys::remove_file(file_.temp);
+    if (!placed_ && !file_.temp.empty()) sys::remove_file(file_.temp);
   }
 
   void put(std::string_view bytes) {
@@ -92,37 +96,84 @@ std::size_t row_room(const TableFile& file) {
   return file.columns.size() * (kNumberChars + 1) + 1;
 }
 
-// The rows of one block of points, rendered on a worker, written out by the run thread.
-struct Slot {
-  std::unique_ptr<char[]> rows;
-  std::size_t used = 0;
+// Whether two columns show the same double at every point: the temperature, or the same value
+// of one table (a table report that shows the table's own values shares the summary's).
+bool same_value(const Column& a, const Column& b) {
+  const auto molar = [](const Column& c) { return c.molar && c.table->molar != nullptr; };
+  if (a.table == nullptr || b.table == nullptr) return a.table == b.table;
+  return a.table == b.table && a.species == b.species && molar(a) == molar(b);
+}
+
+// The cells of a point that are rendered, each once: the files' columns point into them.
+struct Cells {
+  std::vector<const Column*> rendered;
+  std::vector<std::vector<std::size_t>> of_file;  // per file, per column: its rendered cell
 };
 
-// One table file: its header, then its rows, blocks of points rendered side by side and
-// written in point order.
-void write_table(const TableFile& file, Slot* held, int slots) {
-  OutputFile out(file.name);
-  out.put(header(file));
+// The columns of all table files together, an upper bound of the cells rendered for a point.
+constexpr std::size_t kMostCells = 1 + 4 * 7 + 3 * 6 + 7 * 7;
+
+Cells cells_of(const std::vector<TableFile>& files) {
+  Cells cells;
+  for (const TableFile& file : files) {
+    std::vector<std::size_t>& of = cells.of_file.emplace_back();
+    for (const Column& c : file.columns) {
+      std::size_t n = 0;
+      while (n < cells.rendered.size() && !same_value(*cells.rendered[n], c)) ++n;
+      if (n == cells.rendered.size()) cells.rendered.push_back(&c);
+      of.push_back(n);
+    }
+  }
+  assert(cells.rendered.size() <= kMostCells && "room for every distinct cell of a point");
+  return cells;
+}
+
+// The rows of one block of points for every table file, rendered on a worker, written out by
+// the run thread.
+struct Slot {
+  std::vector<std::unique_ptr<char[]>> rows;  // per file
+  std::vector<std::size_t> used;
+};
+
+// The table files side by side: their headers, then blocks of points rendered on the workers
+// and written in point order, each point's rows from one rendering of its distinct values.
+void write_tables(const std::vector<TableFile>& files, std::vector<OutputFile>& out, Slot* held,
+                  int slots) {
+  const Cells cells = cells_of(files);
+  for (std::size_t f = 0; f < files.size(); ++f) out[f].put(header(files[f]));
   sys::in_point_blocks(
       std::max<std::int64_t>(npontos, 0), kBlockPoints, slots,
       [&](std::int64_t n, int slot) {
         Slot& block = held[static_cast<std::size_t>(slot)];
         const auto j = static_cast<std::int32_t>(n);
-        char* p = block.rows.get() + block.used;
-        for (const Column& c : file.columns) {
-          p = put_number(p, c.value(j));
-          *p++ = ',';
+        // Each text in a field of kNumberChars, copied whole: the row's room holds that much
+        // past each number, and the next writes over what lies beyond its end.
+        char text[kMostCells * kNumberChars];
+        std::size_t length[kMostCells];
+        for (std::size_t c = 0; c < cells.rendered.size(); ++c) {
+          char* at = text + c * kNumberChars;
+          length[c] = static_cast<std::size_t>(put_number(at, cells.rendered[c]->value(j)) - at);
         }
-        p[-1] = '\r';
-        *p++ = '\n';
-        block.used = static_cast<std::size_t>(p - block.rows.get());
+        for (std::size_t f = 0; f < files.size(); ++f) {
+          char* const start = block.rows[f].get() + block.used[f];
+          char* p = start;
+          for (const std::size_t c : cells.of_file[f]) {
+            std::memcpy(p, text + c * kNumberChars, kNumberChars);
+            p += length[c];
+            *p++ = ',';
+          }
+          p[-1] = '\r';
+          *p++ = '\n';
+          block.used[f] += static_cast<std::size_t>(p - start);
+        }
       },
       [&](std::int64_t, std::int64_t, int slot) {
         Slot& block = held[static_cast<std::size_t>(slot)];
-        out.put({block.rows.get(), block.used});
-        block.used = 0;
+        for (std::size_t f = 0; f < files.size(); ++f) {
+          out[f].put({block.rows[f].get(), block.used[f]});
+          block.used[f] = 0;
+        }
       });
-  out.commit();
 }
 
 }  // namespace
@@ -189,24 +240,33 @@ std::string species_text() {
 void write_files() {
   const std::string species = species_text();
   const std::vector<TableFile> files = table_files();
-  std::size_t room = 0;
-  for (const TableFile& file : files) room = std::max(room, row_room(file));
   // Two blocks in hand for each worker, so that the workers render ahead while a block is
   // written out.
   const int slots = std::max(8, 2 * sys::worker_threads());
   std::unique_ptr<Slot[]> held;
   try {
     held = std::make_unique<Slot[]>(static_cast<std::size_t>(slots));
-    for (int n = 0; n < slots; ++n)
-      held[static_cast<std::size_t>(n)].rows = std::make_unique_for_overwrite<char[]>(
-          static_cast<std::size_t>(kBlockPoints) * room);
+    for (int n = 0; n < slots; ++n) {
+      Slot& slot = held[static_cast<std::size_t>(n)];
+      for (const TableFile& file : files) {
+        slot.rows.push_back(std::make_unique_for_overwrite<char[]>(
+            static_cast<std::size_t>(kBlockPoints) * row_room(file)));
+      }
+      slot.used.assign(files.size(), 0);
+    }
   } catch (const std::bad_alloc&) {
     throw codes::error_saying(codes::kNoMemory, "not enough memory for the rows of the CSV files");
   }
-  OutputFile out{std::string(kSpeciesFile)};
-  out.put(species);
-  out.commit();
-  for (const TableFile& file : files) write_table(file, held.get(), slots);
+  // Every name is looked at before anything is written; the files take their names only once
+  // all are whole, so that a failed run leaves the CSV files as they were.
+  OutputFile species_file{std::string(kSpeciesFile)};
+  std::vector<OutputFile> out;
+  out.reserve(files.size());
+  for (const TableFile& file : files) out.emplace_back(file.name);
+  species_file.put(species);
+  write_tables(files, out, held.get(), slots);
+  species_file.commit();
+  for (OutputFile& file : out) file.commit();
 }
 
 }  // namespace csv

@@ -50,10 +50,12 @@ inline constexpr std::string_view kSpeciesFile = "saida1-especies.csv";
 std::string species_text();
 
 /// Writes every CSV file from the tables as escreve leaves them, each under a temporary name
-/// beside it and moved into place once whole, the rows rendered in blocks on the worker threads.
-/// Throws RunError: F6401 (open) for a name that is a link, a directory or anything but a
-/// regular file, or that cannot be created; F6402 (write) and F6403 (close) with the file's name
-/// and the system's reason; F6772 (storage). The file being written when it fails is removed.
+/// beside it, all moved into place once all are whole; the rows rendered in blocks on the worker
+/// threads. Throws RunError: F6401 (open) for a name that is an input, a link, a directory or
+/// anything but a regular file, or whose temporary file cannot be created, before any is written;
+/// F6402 (write) and F6403 (close) with the file's name and the system's reason; F6772
+/// (storage). After a failure the temporary files are removed and the CSV files are as they
+/// were, unless a move into place itself failed.
 void write_files();
 
 }  // namespace csv

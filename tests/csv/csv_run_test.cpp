@@ -90,8 +90,7 @@ TEST(CsvRun, AFailedRunWritesNoCsvFile) {
 
 #ifndef _WIN32
 // A disk that takes no more while a CSV file is written: its name and the system's reason, no
-// command after it, and no file of the name nor the temporary one left; the CSV files before it
-// are whole, the later ones the previous run's.
+// command after it, no temporary file left, and every CSV file as it was before the run.
 TEST(CsvRun, ADiskFaultNamesTheFileAndLeavesNoPartOfIt) {
   RunDir dir;
   // 2000 points: every report stays under 1.6 MB, saida1.csv does not.
@@ -111,8 +110,7 @@ TEST(CsvRun, ADiskFaultNamesTheFileAndLeavesNoPartOfIt) {
   EXPECT_FALSE(dir.exists(".saida1.csv.new0"));
   EXPECT_EQ(dir.read("saida1.csv"), "an old table\r\n");
   EXPECT_EQ(dir.read("saida2.csv"), "an old table\r\n");
-  const std::string species = dir.read("saida1-especies.csv");
-  EXPECT_EQ(std::count(species.begin(), species.end(), '\n'), 8);
+  EXPECT_FALSE(dir.exists("saida1-especies.csv"));
   EXPECT_EQ(dir.reports(), "12345678");
 }
 #endif

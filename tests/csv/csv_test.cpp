@@ -332,8 +332,8 @@ TEST_F(CsvFiles, SeveralThreadsWriteWhatOneThreadWrites) {
 }
 
 // A CSV name that is an input under another name, or no regular file of its own, ends the run
-// before anything is written to it: the input, the link's target and the FIFO stay as they were,
-// no temporary file is left, the files before it are this run's and the later ones untouched.
+// before any CSV file is written: the input, the link's target and the FIFO stay as they were,
+// no temporary file is left and the other CSV files are untouched.
 TEST_F(CsvFiles, NameThatIsAnInputOrNoFileOfItsOwnIsRefused) {
   struct Case {
     const char* name;
@@ -380,11 +380,12 @@ TEST_F(CsvFiles, NameThatIsAnInputOrNoFileOfItsOwnIsRefused) {
     EXPECT_EQ(read_file("zelcor2.dat"), input2);
     EXPECT_EQ(read_file("elsewhere.txt"), "a file of the user's\r\n");
     EXPECT_FALSE(fs::exists("." + std::string(c.name) + ".new0"));
-    if (std::string(c.name) != "saida8.csv") {
-      EXPECT_EQ(read_file("saida8.csv"), "an old table\r\n");  // no later file written
-    }
-    if (std::string(c.name) == "saida4.csv") {
-      EXPECT_EQ(lines_of(read_file("saida3.csv")).size(), 4u);  // the one before it is whole
+    // No CSV file is written at all: the others are as they were, or not there.
+    for (const auto& entry : fs::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      if (name == c.name || !name.ends_with(".csv")) continue;
+      EXPECT_EQ(name, "saida8.csv");
+      EXPECT_EQ(read_file(name), "an old table\r\n");
     }
   }
 }

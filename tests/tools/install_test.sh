@@ -26,7 +26,7 @@ for f in bin/zelcor libexec/zelcor/notepad libexec/zelcor/wgnuplot; do
 done
 names="dados.dat zelcor1.dat zelcor2.dat saida2.gnu saida3.gnu saida4.gnu saida5.gnu saida6.gnu
 saida7.gnu saida8.gnu mistura.dat saida-mistura-x.gnu saida-mistura-gama.gnu"
-for f in $names; do
+for f in $names zelcor.thermo zelcor.tran; do
   cmp -s "$src/examples/$f" "$stage/share/zelcor/examples/$f" || fail "share/zelcor/examples/$f"
 done
 doc=$stage/share/doc/zelcor
@@ -81,6 +81,19 @@ run "$work" "$scratch/editor.log"
 expect_eq "installed run: status ($(cat "$work.out"))" "$?" 0
 for n in 1 2 3 4 5 6 7 8; do
   cmp -s "$ref/saida$n.dat" "$work/saida$n.dat" || fail "installed run: saida$n.dat differs"
+done
+
+# The walk-through of docs/import.md from the package: the installed NASA-form data give the
+# bundled coefficient files.
+mine=$scratch/mine
+mkdir -p "$mine"
+(cd "$mine" && PATH=$plain_path "$stage/bin/zelcor" --import-thermo \
+  "$stage/share/zelcor/examples/zelcor.thermo" >/dev/null 2>&1 </dev/null \
+  && PATH=$plain_path "$stage/bin/zelcor" --import-transport \
+    "$stage/share/zelcor/examples/zelcor.tran" >/dev/null 2>&1 </dev/null)
+expect_eq "imports of the installed data: status" "$?" 0
+for f in zelcor1.dat zelcor2.dat; do
+  cmp -s "$src/examples/$f" "$mine/$f" || fail "imports of the installed data: $f differs"
 done
 
 # The stand-ins: the editor opened on the run parameters and then on the summary, and the seven
