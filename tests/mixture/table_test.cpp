@@ -78,6 +78,27 @@ TEST(MixtureTable, TheSameBytesOnAnyCountOfThreads) {
   reset_varia();
 }
 
+// The inputs are never written: a report that is one of them under another name is refused
+// before anything is written. A failed table leaves the CSV file as it was, and no temporary
+// file.
+TEST(MixtureTable, NoInputIsWrittenAndAFailureLeavesTheCsvAsItWas) {
+  const ScratchDir dir;
+  inputs(dir, "3\n400.0\n1000.0\n", kStoichiometric);
+  fs::create_hard_link(dir.path() / "mistura.dat", dir.path() / "saida-mistura.dat");
+  EXPECT_RUN_ERROR(mixture::mistura(false), 'F', 6401, Op::open);
+  EXPECT_EQ(dir.read("mistura.dat"), kStoichiometric);
+  fs::remove(dir.path() / "saida-mistura.dat");
+
+  // Atomic hydrogen from 6000 K at 1000 bar: no flame within the fits, after every grid row.
+  dir.write("mistura.dat", "1e3 p\n1 modo\n0\n0\n0\n1\n0\n0\n6000 reagentes\n");
+  dir.write("saida-mistura.csv", "an earlier table\r\n");
+  reset_varia();
+  EXPECT_RUN_ERROR(mixture::mistura(true), 'M', 6302, Op::math);
+  EXPECT_EQ(dir.read("saida-mistura.csv"), "an earlier table\r\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "saida-mistura.csv.tmp"));
+  reset_varia();
+}
+
 TEST(MixtureTable, AFailingPointIsNamed) {
   const ScratchDir dir;
   inputs(dir, "3\n400.0\n100.0\n", kStoichiometric);
