@@ -6,10 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
@@ -95,7 +97,12 @@ TEST(MixtureTable, NoInputIsWrittenAndAFailureLeavesTheCsvAsItWas) {
   reset_varia();
   EXPECT_RUN_ERROR(mixture::mistura(true), 'M', 6302, Op::math);
   EXPECT_EQ(dir.read("saida-mistura.csv"), "an earlier table\r\n");
-  EXPECT_FALSE(fs::exists(dir.path() / "saida-mistura.csv.tmp"));
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dados.dat", "mistura.dat", "saida-mistura.csv",
+                                             "saida-mistura.dat", "zelcor1.dat", "zelcor2.dat"}));
   reset_varia();
 }
 
