@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calculo.h"
+#include "cli/init.h"
 #include "coef.h"
 #include "coef_layout.h"
 #include "dados.h"
@@ -425,7 +426,7 @@ int check(std::ostream& out) {
   if (read_dados) checker.grid(read_coef);
   if (read_coef) checker.coefficients();
   if (computed) checker.specific_heats();
-  if (failure) checker.error(*failure);
+  if (failure) checker.error(with_start_hint(*failure));
   if (mixture_failure) checker.error(*mixture_failure);
   checker.print(out);
   reset_varia();
