@@ -1,5 +1,6 @@
-# Writes a C++ source that holds the bytes of some files, for `zelcor --init`:
-#   cmake -DSOURCE_DIR=DIR -DNAMES=a,b,c -DOUTPUT=FILE -P cmake/embed_files.cmake
+# Writes a C++ source that holds the bytes of some files, as the function FUNCTION of
+# cli/example_files.h:
+#   cmake -DSOURCE_DIR=DIR -DNAMES=a,b,c -DFUNCTION=example_files -DOUTPUT=FILE -P cmake/embed_files.cmake
 # Each file becomes one string literal of \x escapes, cut into pieces after every LF so that the
 # source reads line by line; its length is given apart, so any byte (NUL included) is kept.
 string(REPLACE "," ";" names "${NAMES}")
@@ -34,7 +35,7 @@ constexpr ExampleFile kFiles[] = {
 
 }  // namespace
 
-std::span<const ExampleFile> example_files() { return kFiles; }
+std::span<const ExampleFile> @FUNCTION@() { return kFiles; }
 
 }  // namespace cli
 ]] source @ONLY)

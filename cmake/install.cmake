@@ -1,7 +1,8 @@
 # What `cmake --install` puts where. On Linux and other POSIX systems the GNU layout:
 #   bin/zelcor
 #   libexec/zelcor/notepad, wgnuplot      the stand-ins, found by the program from its own place
-#   share/zelcor/examples/                the three inputs and the seven plot scripts
+#   share/zelcor/examples/                the three inputs, the seven plot scripts, and the
+#                                         NASA-form data the coefficient files are imported from
 #   share/doc/zelcor/                     README, LICENSE, CHANGELOG, and docs/ (*.md, the plots)
 #   share/man/man1/zelcor.1
 # In the Windows build the flat folder of the zip: zelcor.exe, examples\, the texts with CR LF
@@ -10,7 +11,7 @@
 
 if(WIN32)
   install(TARGETS zelcor RUNTIME DESTINATION .)
-  install(FILES ${zelcor_example_paths} DESTINATION examples)
+  install(FILES ${zelcor_example_paths} ${zelcor_standard_paths} DESTINATION examples)
   # Notepad shows a text with LF alone as one long line: the texts get CR LF when they are built.
   set(crlf_texts "")
   set(crlf_docs "")
@@ -59,7 +60,8 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME zelcor)
 install(TARGETS zelcor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS tools/notepad tools/wgnuplot
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zelcor)
-install(FILES ${zelcor_example_paths} DESTINATION ${CMAKE_INSTALL_DATADIR}/zelcor/examples)
+install(FILES ${zelcor_example_paths} ${zelcor_standard_paths}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/zelcor/examples)
 install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # docs/ beside the README, as in the source tree, so that the README's links reach their files.
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs

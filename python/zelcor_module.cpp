@@ -99,12 +99,22 @@ void raise(const RunError& e) {
   PyErr_SetObject(error_type.ptr(), err.ptr());
 }
 
-/// A fault of a NASA-form data file at its line and column, as the import options tell it: no
-/// failure report of the run, so an Error with no code.
+/// A fault of a NASA-form data file as the import and export options tell it, in their lines
+/// ("FILE:LINE:COLUMN: error: ..."): no failure report of the run, so an Error with no code.
 struct DataFault {
   Place place;
   std::string message;
+  const char* op;
+  std::string lines;
 };
+
+/// The lines of the warnings an option writes to standard error, as Python warnings.
+void warn_lines(const std::string& text) {
+  std::istringstream lines(text);
+  const py::object warn = py::module_::import("warnings").attr("warn");
+  const py::object category = py::module_::import("builtins").attr("UserWarning");
+  for (std::string line; std::getline(lines, line);) warn(line, category, 3);
+}
 
 // ---------------------------------------------------------------- reading
 
@@ -529,37 +539,46 @@ py::list check() {
 
 std::string imported(const py::object& source, const py::object& output, bool thermo) {
   const std::string name = path_text(source);
-  std::string text;
+  cli::Imported made;
   {
     py::gil_scoped_release free;
     const std::string data = sys::read_data_file(name, cli::kDataFileLimit);
     const std::string base = std::filesystem::path(name).filename().string();
     try {
-      text =
+      made =
           thermo ? cli::zelcor1_from_thermo(data, base) : cli::zelcor2_from_transport(data, base);
     } catch (const nasa::DataError& e) {
-      throw DataFault{{name, e.line(), e.column()}, sys::escaped(e.what())};
+      const std::string message = sys::escaped(e.what());
+      throw DataFault{{name, e.line(), e.column()}, message, "read",
+                      name + ":" + std::to_string(e.line()) + ":" + std::to_string(e.column()) +
+                          ": error: " + message};
     }
     if (!output.is_none()) {
       py::gil_scoped_acquire held;
       const std::string to = path_text(output);
       py::gil_scoped_release free_again;
-      const sys::NewFile made[] = {{to, text}};
-      const sys::NewFiles written = sys::write_new_files(made);
+      const sys::NewFile files[] = {{to, made.text}};
+      const sys::NewFiles written = sys::write_new_files(files);
       if (written.error == EEXIST)
         throw RunError('F', codes::kReportOpenFailed.number, Op::open,
                        to + " exists already and is left as it is; nothing was written");
       if (written.error != 0)
         throw RunError('F', codes::kWriteFailed.number, Op::write,
-                       to + ": " + sys::failure_reason(written.error) + "; nothing was written");
+                       to + ": " + written.reason + "; nothing was written");
     }
   }
-  return text;
+  std::string warnings;
+  for (const nasa::DataWarning& w : made.warnings)
+    warnings += name + ":" + std::to_string(w.line) + ":" + std::to_string(w.column) +
+                ": warning: " + sys::escaped(w.message) + "\n";
+  if (!made.note.empty()) warnings += sys::escaped(made.note) + "\n";
+  warn_lines(warnings);
+  return made.text;
 }
 
 std::string exported(const py::object& source, bool thermo) {
   const std::string name = path_text(source);
-  std::string text;
+  std::optional<std::string> text;
   std::ostringstream warnings;
   {
     py::gil_scoped_release free;
@@ -570,11 +589,10 @@ std::string exported(const py::object& source, bool thermo) {
     text = thermo ? cli::thermo_from_zelcor1(file, warnings)
                   : cli::transport_from_zelcor2(file, warnings);
   }
-  std::istringstream lines(warnings.str());
-  const py::object warn = py::module_::import("warnings").attr("warn");
-  for (std::string line; std::getline(lines, line);)
-    warn(line, py::module_::import("builtins").attr("UserWarning"), 2);
-  return text;
+  // Without a text, what the export wrote are its errors: values its columns cannot hold.
+  if (!text) throw DataFault{{}, warnings.str(), "write", warnings.str()};
+  warn_lines(warnings.str());
+  return *text;
 }
 
 // The Python side of the errors and records: plain classes a user can catch and unpack.
@@ -625,10 +643,8 @@ PYBIND11_MODULE(zelcor, m) {
     } catch (const RunError& e) {
       raise(e);
     } catch (const DataFault& e) {
-      const std::string line = e.place.file + ":" + std::to_string(e.place.record) + ":" +
-                               std::to_string(e.place.column) + ": error: " + e.message;
       const py::object err =
-          error_type(e.message, "F", py::none(), "read", place_of(e.place), line);
+          error_type(e.message, "F", py::none(), e.op, place_of(e.place), e.lines);
       PyErr_SetObject(error_type.ptr(), err.ptr());
     }
   });

@@ -1,7 +1,9 @@
 #include "coef_layout.h"
 
+#include <algorithm>
 #include <string>
 
+#include "nasa/fields.h"
 #include "species.h"
 
 namespace layout {
@@ -42,9 +44,11 @@ void read_block(io::InputFile& file, std::span<const Record> block, int i, const
     if (told == Told::what) what = [&r, i](int item) { return words(r, i, item); };
     std::vector<io::ValueRead> read;
     switch (r.datum) {
-    case Datum::label:
-      file.read({}, what);
+    case Datum::label: {
+      io::ValueRead passed = file.read({}, what).front();
+      if (r.label != Label::none) sources.label(i, static_cast<int>(r.label)) = std::move(passed);
       break;
+    }
     case Datum::massa:
       read = file.read({&to.massa(i)}, what);
       sources.massa(i) = read[0];
@@ -70,6 +74,51 @@ void read_block(io::InputFile& file, std::span<const Record> block, int i, const
     }
     for (io::Warning& w : file.take_warnings()) sources.warnings.push_back(std::move(w));
   }
+}
+
+std::string range_text(double from, double to) {
+  return nasa::shortest(from) + "-" + nasa::shortest(to) + " K";
+}
+
+std::optional<Range> stated_range(std::string_view label, std::string_view set) {
+  const std::string start = std::string(set) + " (";
+  const std::size_t at = label.find(start);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view rest = label.substr(at + start.size());
+  const std::size_t dash = rest.find('-', 1);  // past a sign
+  const std::size_t end = rest.find(" K)");
+  if (dash == std::string_view::npos || end == std::string_view::npos || dash > end)
+    return std::nullopt;
+  const std::optional<double> from = nasa::read_real(rest.substr(0, dash));
+  const std::optional<double> to = nasa::read_real(rest.substr(dash + 1, end - dash - 1));
+  if (!from || !to) return std::nullopt;
+  return Range{*from, *to};
+}
+
+std::string stated_tag(std::string_view label) {
+  const std::size_t source = label.find("; fonte: ");
+  if (source == std::string_view::npos) return "";
+  const std::size_t comma = label.rfind(", ");
+  if (comma == std::string_view::npos || comma < source) return "";
+  const std::string_view tag = nasa::trimmed(label.substr(comma + 2));
+  const std::size_t blank = tag.find(' ');
+  return blank == std::string_view::npos ? "" : std::string(nasa::trimmed(tag.substr(blank)));
+}
+
+std::string stated_comment(std::string_view label) {
+  if (!label.starts_with("fonte: ")) return "";
+  std::size_t from = label.find("; ");
+  if (from == std::string_view::npos) return "";
+  from += 2;
+  std::size_t to = label.size();
+  for (const char* note : {"; sem ajuste", "; mi sem ajuste", "; k sem ajuste"})
+    to = std::min(to, label.find(note, from));
+  // No comment, only the note of a single fit.
+  if (label.substr(from - 2).starts_with("; sem ajuste") ||
+      label.substr(from - 2).starts_with("; mi sem ajuste") ||
+      label.substr(from - 2).starts_with("; k sem ajuste"))
+    return "";
+  return std::string(nasa::trimmed(label.substr(from, to - from)));
 }
 
 }  // namespace layout

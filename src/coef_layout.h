@@ -4,8 +4,10 @@
 // them and the export reads them, so a record added here moves every reader, every writer and
 // every line number that a message gives.
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/reader.h"
@@ -66,6 +68,7 @@ inline constexpr Record kZelcor2[] = {
 /// file, record, column and text of each, and the warnings of the reading in the order found.
 /// A value not read has no text.
 struct Sources {
+  Indexed<io::ValueRead, 7, 8> label;  ///< the text of each label record, (i, Label)
   Indexed<io::ValueRead, 7> massa, hform;
   Indexed<io::ValueRead, 7, 7, 2> acoef;
   Indexed<io::ValueRead, 6, 4, 2> micoef, kcoef;
@@ -84,6 +87,25 @@ struct Values {
 /// What the layout reads at item `item` (from 1) of record r of species i, in the user's words:
 /// "the third coefficient of viscosity set 1 of H2O".
 std::string words(const Record& r, int i, int item);
+
+/// A temperature range of a fit [K].
+struct Range {
+  double from = 0.0, to = 0.0;
+};
+/// A range as the labels state it: range_text(1000, 6000) -> "1000-6000 K".
+std::string range_text(double from, double to);
+/// The range that a label states after the name of a set, as range_text writes it:
+/// stated_range("... faixa 1 (1000-3500 K); ...", "faixa 1") -> 1000 to 3500; nullopt where the
+/// label states none.
+std::optional<Range> stated_range(std::string_view label, std::string_view set);
+/// The date or source tag that the label of set 1 gives after the species' name:
+/// "a1..a7 de cp/R, h e s, faixa 1 (1000-6000 K); fonte: zelcor.thermo, H2O L 8/89" -> "L 8/89";
+/// empty where it gives none.
+std::string stated_tag(std::string_view label);
+/// The comment on the source that the closing label of a gas gives after the file's name, before
+/// any note of a single fit: "fonte: zelcor.tran; SVEHLA (1994); sem ajuste ..." -> "SVEHLA
+/// (1994)"; empty where it gives none.
+std::string stated_comment(std::string_view label);
 
 /// Whether a failure report says what the layout reads where the reading failed.
 enum class Told { what, nothing };

@@ -59,12 +59,15 @@ std::int64_t record_of(const std::vector<Record>& block, int i, Datum datum, int
   return 0;
 }
 
-// The record numbers that the warnings of an export name, in order: "zelcor1.dat:26:1: warning".
+// The record numbers that the warnings (or errors) of an export name, in order:
+// "zelcor1.dat:26:1: warning".
 std::vector<std::int64_t> warned_records(const std::string& warnings) {
   std::vector<std::int64_t> out;
   for (const std::string& w : lines_of(warnings)) {
     const std::size_t colon = w.find(':');
-    if (colon == std::string::npos || w.find(":1: warning: ", colon) == std::string::npos) continue;
+    if (colon == std::string::npos || (w.find(":1: warning: ", colon) == std::string::npos &&
+                                       w.find(":1: error: ", colon) == std::string::npos))
+      continue;
     out.push_back(std::stoll(w.substr(colon + 1)));
   }
   return out;
@@ -75,8 +78,8 @@ std::vector<std::int64_t> warned_records(const std::string& warnings) {
 TEST(Layout, ALabelRecordAddedMovesEveryRecordAndMessage) {
   const std::string thermo = run_support::read_file(kSource / "examples/zelcor.thermo");
   const std::string tran = run_support::read_file(kSource / "examples/zelcor.tran");
-  std::vector<std::string> one = lines_of(cli::zelcor1_from_thermo(thermo, "t", kLonger1));
-  std::vector<std::string> two = lines_of(cli::zelcor2_from_transport(tran, "t", kLonger2));
+  std::vector<std::string> one = lines_of(cli::zelcor1_from_thermo(thermo, "t", kLonger1).text);
+  std::vector<std::string> two = lines_of(cli::zelcor2_from_transport(tran, "t", kLonger2).text);
   ASSERT_EQ(one.size(), 7 * kLonger1.size());
   ASSERT_EQ(two.size(), 6 * kLonger2.size());
   EXPECT_EQ(one[kLonger1.size() + 3], std::string(60, '-'));  // the added label of O2
@@ -147,7 +150,7 @@ TEST(Layout, AnExportWarningNamesTheRecordItsValueWasReadFrom) {
 // A failure of the reading by a layout names the record, and what the layout reads there.
 TEST(Layout, AFailureNamesTheRecordAndWhatIsReadThere) {
   const std::string thermo = run_support::read_file(kSource / "examples/zelcor.thermo");
-  std::vector<std::string> one = lines_of(cli::zelcor1_from_thermo(thermo, "t", kLonger1));
+  std::vector<std::string> one = lines_of(cli::zelcor1_from_thermo(thermo, "t", kLonger1).text);
   const std::int64_t a4 = record_of(kLonger1, 2, Datum::acoef, 4, 2);
   one[std::size_t(a4 - 1)] = "4.0x";
   Fixed<7> massa_, hform_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "coef_layout.h"
 #include "io/reader.h"
+#include "polynomial.h"
 #include "run_error.h"
 #include "support/expect_run_error.h"
 #include "support/published_coefficients.h"
@@ -241,7 +243,14 @@ TEST_F(Coef, ExampleFilesGiveThePublishedValues) {
     SCOPED_TRACE(s);
     ASSERT_EQ(p.mass.count(s), 1u);
     EXPECT_EQ(massa(i), p.mass.at(s));
-    EXPECT_EQ(hform(i), p.hform.at(s) * 8314.51 / p.mass.at(s));
+    // The file holds the fit's own h(298.15 K)/R in full; the published table, to four
+    // decimals.
+    const std::vector<double>& low = p.fit.at("thermo " + s + " 2");
+    Caloric lower{};
+    std::copy(low.begin(), low.end(), lower.begin());
+    const double h298 = h_r(lower, 298.15);
+    EXPECT_EQ(hform(i), h298 * 8314.51 / p.mass.at(s));
+    EXPECT_NEAR(h298, p.hform.at(s), 0.5e-4);
     for (int f = 1; f <= 2; ++f) {
       const std::vector<double>& a = p.fit.at("thermo " + s + " " + std::to_string(f));
       ASSERT_EQ(a.size(), 7u);
@@ -257,7 +266,16 @@ TEST_F(Coef, ExampleFilesGiveThePublishedValues) {
       }
     }
   }
-  // Product first, then the division: both other orders give another last bit here.
+  EXPECT_EQ(hform(1), -0x1.99a62d9a69096p+23);  // -29084.81675019878 K, product first
+}
+
+TEST_F(Coef, FormationEnthalpyIsTheProductThenTheDivision) {
+  const std::filesystem::path reports =
+      std::filesystem::path(ZELCOR_SOURCE_DIR) / "tests/data/reports";
+  for (const char* name : {"zelcor1.dat", "zelcor2.dat"})
+    std::filesystem::copy_file(reports / name, dir_.path() / name);
+  coef();
+  // -29084.8168 K: both other orders give another last bit here.
   EXPECT_EQ(hform(1), -0x1.99a62da62daa4p+23);
 }
 

@@ -300,7 +300,7 @@ TEST(Fault, FaultAtTheFirstMolarValueLeavesItsReportEmpty) {
   // saida2.dat's first value.
   in.text["zelcor1.dat"] =
       with_record(with_record(example("zelcor1.dat"), "-3.029372670E+04", "2.0E+304"),
-                  "-29084.8168", "-2.0E+304");
+                  "-29084.81675019878", "-2.0E+304");
   in.put(dir);
   for (int n = 2; n <= 8; ++n) dir.write("saida" + std::to_string(n) + ".dat", "old\r\n");
   const RunResult r = dir.run();

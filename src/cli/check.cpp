@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "calculo.h"
+#include "cli/init.h"
+#include "codes.h"
 #include "coef.h"
+#include "coef_layout.h"
 #include "dados.h"
 #include "io/reader.h"
 #include "mixture/mistura.h"
@@ -21,6 +24,7 @@
 #include "polynomial.h"
 #include "run_error.h"
 #include "species.h"
+#include "sys/files.h"
 #include "varia.h"
 
 namespace cli {
@@ -129,16 +133,18 @@ class Checker {
           << " more warnings; 'zelcor --check' lists them all\n";
   }
 
-  void grid();
+  void grid(bool read_coef);
   void coefficients();
   void specific_heats();
 
  private:
+  void stated_ranges(double low, double high, const Place& low_at, const Place& high_at,
+                     bool& gases, bool& liquid, bool& transport);
   bool after_run_;
   std::vector<Finding> findings_;
 };
 
-void Checker::grid() {
+void Checker::grid(bool read_coef) {
   const Place count = at(dados_sources.npontos, "dados.dat");
   if (npontos <= 0) {
     const std::string text = "a point count of 0 or less: no table rows are computed";
@@ -172,12 +178,124 @@ void Checker::grid() {
   constexpr Range kRanges[] = {{"cp, h, s, g and gama", 200.0, 6000.0, true},
                                {"liquid water", 273.0, 600.0, false},
                                {"mi and k", 300.0, 5000.0, true}};
+  // Each fit by the range its label states, where it states one other than the program's own;
+  // the others by the ranges of the data summary.
+  bool summary[] = {true, true, true};
+  if (read_coef) stated_ranges(low, high, low_at, high_at, summary[0], summary[1], summary[2]);
   for (const Range& r : kRanges) {
+    if (!summary[&r - kRanges]) continue;
     const std::string range = " K, outside " + shortest(r.from) + " to " + shortest(r.to) +
                               " K where the fits of " + r.what + " hold";
     if (low < r.from) warn(low_at, "the grid reaches " + shortest(low) + range);
     if (r.above && high > r.to) warn(high_at, "the grid reaches " + shortest(high) + range);
   }
+}
+
+/// The notes of the grid beyond the ranges that the labels of the coefficient files state, as an
+/// import writes them: one line for each end of the grid and each file, naming the fits it leaves.
+/// Sets `gases`, `liquid` and `transport` to whether some fit of theirs has no such range, or the
+/// program's own, for the data summary's ranges to be told of instead.
+void Checker::stated_ranges(double low, double high, const Place& low_at, const Place& high_at,
+                            bool& gases, bool& liquid, bool& transport) {
+  gases = liquid = transport = false;
+  const layout::Sources& src = coef_sources();
+  using layout::Label;
+  using layout::Range;
+  // The grid below 1000 K takes set 2, from 1000 K up set 1: what each end of the grid leaves,
+  // fit by fit ("from 373.2 K", "set 1 from 1073.2 K", "to 3500 K"), in the order found.
+  struct Left {
+    std::string what, where;
+  };
+  std::vector<Left> below[2], above[2];  // zelcor1.dat, zelcor2.dat
+  const auto leave = [&](int file, const std::string& what, const Range& set1, const Range& set2,
+                         bool one_fit) {
+    std::string from, to;
+    const auto add = [](std::string& list, const std::string& part) {
+      list += (list.empty() ? "" : ", ") + part;
+    };
+    if (low < 1000.0 && low < set2.from) add(from, "from " + shortest(set2.from) + " K");
+    if (!one_fit && high >= 1000.0 && std::max(low, 1000.0) < set1.from)
+      add(from, "set 1 from " + shortest(set1.from) + " K");
+    if (!one_fit && low < 1000.0 && std::min(high, 1000.0) > set2.to)
+      add(to, "set 2 to " + shortest(set2.to) + " K");
+    if (high >= 1000.0 && high > set1.to) add(to, "to " + shortest(set1.to) + " K");
+    if (!from.empty()) below[file].push_back({what, from});
+    if (!to.empty()) above[file].push_back({what, to});
+  };
+  for (int i = 1; i <= 7; ++i) {
+    const std::optional<Range> r1 =
+        layout::stated_range(src.label(i, static_cast<int>(Label::set_1)).text, "faixa 1");
+    const std::optional<Range> r2 =
+        layout::stated_range(src.label(i, static_cast<int>(Label::set_2)).text, "faixa 2");
+    const bool is_liquid = species(i).phase == 'L';
+    const Range own1 = is_liquid ? Range{273.15, 600.0} : Range{1000.0, 6000.0};
+    const Range own2 = is_liquid ? Range{273.15, 600.0} : Range{200.0, 1000.0};
+    if (!r1 || !r2 ||
+        (r1->from == own1.from && r1->to == own1.to && r2->from == own2.from &&
+         r2->to == own2.to)) {
+      (is_liquid ? liquid : gases) = true;
+      continue;
+    }
+    // Liquid water is told only below its range, as the summary's range is.
+    if (is_liquid) {
+      if (low < r2->from)
+        below[0].push_back({species_name(i), "from " + shortest(r2->from) + " K"});
+      continue;
+    }
+    leave(0, species_name(i), *r1, *r2, false);
+  }
+  for (int i = 1; i <= 6; ++i) {
+    const std::string& fits = src.label(i, static_cast<int>(Label::fits)).text;
+    std::optional<Range> r[2][2];  // mi, k; set 1, set 2
+    for (int p = 0; p < 2; ++p)
+      for (int f = 0; f < 2; ++f)
+        r[p][f] = layout::stated_range(
+            fits, std::string(p == 0 ? "mi" : "k") + " faixa " + std::to_string(f + 1));
+    const auto own = [](const std::optional<Range>* x) {
+      return !x[0] || !x[1] ||
+             (x[0]->from == 1000.0 && x[0]->to == 5000.0 && x[1]->from == 300.0 &&
+              x[1]->to == 1000.0);
+    };
+    const auto same = [](const Range& a, const Range& b) {
+      return a.from == b.from && a.to == b.to;
+    };
+    if (own(r[0]) || own(r[1])) transport = true;
+    const bool alike =
+        !own(r[0]) && !own(r[1]) && same(*r[0][0], *r[1][0]) && same(*r[0][1], *r[1][1]);
+    for (int p = 0; p < 2; ++p) {
+      if (own(r[p]) || (alike && p == 1)) continue;
+      const std::string what = species_name(i) + std::string(alike    ? ""
+                                                             : p == 0 ? " (viscosity)"
+                                                                      : " (conductivity)");
+      // A property with no fit below 1000 K has its one fit in both sets (H, O and OH).
+      leave(1, what, *r[p][0], *r[p][1], same(*r[p][0], *r[p][1]));
+    }
+  }
+  const char* const file[] = {"zelcor1.dat", "zelcor2.dat"};
+  const char* const kind[] = {"caloric", "transport"};
+  for (int f = 0; f < 2; ++f)
+    for (const bool is_below : {true, false}) {
+      const std::vector<Left>& left = is_below ? below[f] : above[f];
+      if (left.empty()) continue;
+      // The fits that leave the same way, named together: "H, O and OH from 1000 K".
+      std::string text;
+      std::vector<bool> told(left.size());
+      for (std::size_t a = 0; a < left.size(); ++a) {
+        if (told[a]) continue;
+        std::vector<std::string> names;
+        for (std::size_t b = a; b < left.size(); ++b)
+          if (!told[b] && left[b].where == left[a].where)
+            names.push_back(left[b].what), told[b] = true;
+        std::string listed;
+        for (std::size_t n = 0; n < names.size(); ++n)
+          listed += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
+        text += (text.empty() ? "" : "; ") + listed + " " + left[a].where;
+      }
+      warn(is_below ? low_at : high_at, "the grid reaches " + shortest(is_below ? low : high) +
+                                            " K, " + (is_below ? "below" : "above") +
+                                            " the data of " + kind[f] + " fits as the labels of " +
+                                            file[f] + " state them: " + text);
+    }
 }
 
 void Checker::coefficients() {
@@ -295,6 +413,14 @@ std::vector<Finding> check_findings(bool& fails) {
   } catch (const RunError& e) {
     failure = e;
   }
+  // The first report that the run would open, where the folder would refuse it.
+  if (!failure) {
+    if (const int err = sys::predicted_write_error("saida1.dat")) {
+      const std::string why = "saida1.dat: " + sys::failure_reason(err);
+      const codes::Code& c = codes::kReportOpenFailed;
+      failure = RunError(c.kind, c.number, c.op, Place{"saida1.dat", 1, 1}, why, "", "");
+    }
+  }
   // The input of --mixture, when there is one: read as --mixture reads it.
   if (std::filesystem::exists(mixture::kMisturaFile)) {
     try {
@@ -305,10 +431,10 @@ std::vector<Finding> check_findings(bool& fails) {
     }
   }
   checker.take_reader_warnings(coef_started);
-  if (read_dados) checker.grid();
+  if (read_dados) checker.grid(read_coef);
   if (read_coef) checker.coefficients();
   if (computed) checker.specific_heats();
-  if (failure) checker.error(*failure);
+  if (failure) checker.error(with_start_hint(*failure));
   if (mixture_failure) checker.error(*mixture_failure);
   reset_varia();
   fails = failure || mixture_failure;
@@ -329,7 +455,7 @@ int check(std::ostream& out) {
 void warn_of_run(std::ostream& err) {
   Checker checker(true);
   checker.take_reader_warnings(true);
-  checker.grid();
+  checker.grid(false);
   checker.coefficients();
   checker.specific_heats();
   checker.print(err, kRunWarnings);

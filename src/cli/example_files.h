@@ -1,5 +1,6 @@
 #pragma once
-// The example inputs and plot scripts, compiled into the program from examples/.
+// The example inputs and plot scripts, and the NASA-form data they are imported from, compiled
+// into the program from examples/.
 
 #include <span>
 #include <string_view>
@@ -12,7 +13,10 @@ struct ExampleFile {
   std::string_view bytes;
 };
 
-/// The three inputs, then the seven plot scripts saida2.gnu ... saida8.gnu.
+/// The three inputs, then the seven plot scripts saida2.gnu ... saida8.gnu: what --init writes.
 std::span<const ExampleFile> example_files();
+
+/// zelcor.thermo and zelcor.tran, the data of the example coefficient files in the NASA forms.
+std::span<const ExampleFile> standard_files();
 
 }  // namespace cli

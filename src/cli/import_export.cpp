@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/example_files.h"
 #include "coef_layout.h"
 #include "io/reader.h"
 #include "nasa/fields.h"
@@ -50,14 +51,7 @@ Elements elements_of(int i) {
   return out;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t n = 0; n < a.size(); ++n)
-    if (std::toupper(static_cast<unsigned char>(a[n])) !=
-        std::toupper(static_cast<unsigned char>(b[n])))
-      return false;
-  return true;
-}
+using nasa::same_name;
 
 bool wanted(std::string_view name, int count) {
   for (int i = 1; i <= count; ++i)
@@ -102,9 +96,24 @@ std::string elements_text(const Elements& elements) {
 std::string mass_text(int i) {
   return fixed(standard_mass(i), 5);
 }
-/// h(298.15 K)/R of the lower set, as the calculation evaluates h, with four decimals.
+/// h(298.15 K)/R of the lower set, as the calculation evaluates h, in the fewest digits that
+/// read back to the same double: h - hform of the reports is then zero at 298.15 K.
 std::string hform_text(const Caloric& lower) {
-  return fixed(h_r(lower, 298.15), 4);
+  return nasa::shortest(h_r(lower, 298.15));
+}
+
+/// The same for the set 2 of an imported species, whose coefficients may be so large that
+/// h(298.15 K) overflows: "inf" or "nan" would be written, which no reader takes back. Throws
+/// DataError at the species' first record, naming it and the coefficients.
+std::string imported_hform_text(const Caloric& set2, const nasa::ThermoSpecies& sp) {
+  const double h = h_r(set2, 298.15);
+  if (std::isfinite(h)) return hform_text(set2);
+  std::string coefficients;
+  for (const double a : set2) coefficients += (coefficients.empty() ? "" : " ") + nasa::shortest(a);
+  throw nasa::DataError(sp.line, 1,
+                        "formation enthalpy of " + nasa::printable(sp.name) +
+                            ": h(298.15 K)/R of the fit below 1000 K is " + nasa::shortest(h) +
+                            ", not a number a file holds (a1..a7: " + coefficients + ")");
 }
 
 /// "H 1.00794, O 15.9994": the atomic weights the masses are made of.
@@ -115,9 +124,7 @@ std::string weights_text() {
   return s;
 }
 
-std::string range(double from, double to) {
-  return nasa::shortest(from) + "-" + nasa::shortest(to) + " K";
-}
+using layout::range_text;
 
 /// Symbols upper-cased and counts summed, for comparing compositions.
 Elements normalized(const Elements& elements) {
@@ -139,47 +146,118 @@ int last_line(std::string_view text) {
 
 const char* const kNeededThermo = "H2O, O2, H2, H, O, OH and H2O(L)";
 const char* const kNeededTransport = "H2O, O2, H2, H, O and OH";
+/// The program's own data in the 80-column form, compiled in (examples/zelcor.thermo).
+const std::string kOwnThermo = "zelcor.thermo";
 
-/// The first entry of the file that is the species wanted (the first serves, as in the
-/// combustion codes); a file without one fails at its last line, naming all that are needed.
+/// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& names) {
+  std::string s;
+  for (std::size_t n = 0; n < names.size(); ++n)
+    s += (n == 0 ? "" : n + 1 == names.size() ? " and " : ", ") + names[n];
+  return s;
+}
+
+/// The first entry of the file that is each species wanted, 1 to `count` (the first serves, as
+/// in the combustion codes); nullptr for one the file lacks where `optional` allows it. A file
+/// without some fails at its last line, naming all of them.
 template <class Entry, class Is>
-const Entry* first_entry(const std::vector<Entry>& all, Is is, std::string_view text,
-                         const Species& want, const char* needed) {
-  for (const Entry& e : all)
-    if (is(e)) return &e;
-  throw nasa::DataError(
-      last_line(text), 1,
-      "no data for " + std::string(want.nasa_name) + "; the species needed are " + needed);
+std::vector<const Entry*> first_entries(const std::vector<Entry>& all, Is is, std::string_view text,
+                                        int count, const char* needed, int optional = 0) {
+  std::vector<const Entry*> found;
+  std::vector<std::string> missing;
+  for (int i = 1; i <= count; ++i) {
+    const Entry* first = nullptr;
+    for (const Entry& e : all)
+      if (first == nullptr && is(e, species(i))) first = &e;
+    if (first == nullptr && i != optional) missing.emplace_back(species(i).nasa_name);
+    found.push_back(first);
+  }
+  if (!missing.empty())
+    throw nasa::DataError(last_line(text), 1,
+                          "no data for " + listed(missing) + "; the species needed are " + needed);
+  return found;
+}
+
+bool all_zero(const Caloric& a) {
+  return std::all_of(a.begin(), a.end(), [](double v) { return v == 0.0; });
+}
+
+/// The one fit of a species that has a single range, and that range: both sets alike; or one
+/// set zero, the other the fit; or a common temperature at an end of the range, the set on the
+/// other side of it the fit. nullopt for two ranges.
+struct OneFit {
+  const Caloric* fit;
+  double from, to;
+};
+std::optional<OneFit> one_fit(const nasa::ThermoSpecies& sp) {
+  if (sp.upper == sp.lower) return OneFit{&sp.lower, sp.tlow, sp.thigh};
+  if (all_zero(sp.upper) || sp.tcommon >= sp.thigh)
+    return OneFit{&sp.lower, sp.tlow, std::min(sp.tcommon, sp.thigh)};
+  if (all_zero(sp.lower) || sp.tcommon <= sp.tlow)
+    return OneFit{&sp.upper, std::max(sp.tcommon, sp.tlow), sp.thigh};
+  return std::nullopt;
+}
+
+/// The liquid water of the program's own data, the fit that --init's zelcor1.dat holds.
+const nasa::ThermoSpecies& own_liquid() {
+  static const nasa::ThermoSpecies liquid = [] {
+    for (const ExampleFile& f : standard_files()) {
+      if (f.name != kOwnThermo) continue;
+      const std::string_view name = species(7).nasa_name;
+      for (nasa::ThermoSpecies& sp :
+           nasa::read_thermo(f.bytes, [name](std::string_view n) { return n == name; }))
+        if (sp.name == name) return sp;
+    }
+    assert(false && "the program's own data have liquid water");
+    return nasa::ThermoSpecies{};
+  }();
+  return liquid;
 }
 
 }  // namespace
 
-std::string zelcor1_from_thermo(std::string_view text, std::string_view source,
-                                std::span<const layout::Record> block) {
-  const std::vector<nasa::ThermoSpecies> all =
-      nasa::read_thermo(text, [](std::string_view name) { return wanted(name, 7); });
+Imported zelcor1_from_thermo(std::string_view text, std::string_view source,
+                             std::span<const layout::Record> block) {
+  Imported result;
+  const std::vector<nasa::ThermoSpecies> all = nasa::read_thermo(
+      text, [](std::string_view name) { return wanted(name, 7); }, &result.warnings);
   const std::string file = nasa::printable(source);
-  std::string out;
+  const int liquid = 7;
+  std::vector<const nasa::ThermoSpecies*> found = first_entries(
+      all,
+      [](const nasa::ThermoSpecies& s, const Species& want) {
+        return same_name(s.name, want.nasa_name);
+      },
+      text, 7, kNeededThermo, liquid);
+  const bool own = found[liquid - 1] == nullptr;
+  if (own) found[liquid - 1] = &own_liquid();
+  std::string& out = result.text;
   for (int i = 1; i <= 7; ++i) {
     const Species& want = species(i);
-    const nasa::ThermoSpecies* sp = first_entry(
-        all, [&](const nasa::ThermoSpecies& s) { return same_name(s.name, want.nasa_name); }, text,
-        want, kNeededThermo);
+    const nasa::ThermoSpecies* sp = found[static_cast<std::size_t>(i - 1)];
     if (normalized(sp->elements) != normalized(elements_of(i)))
       throw nasa::DataError(sp->line, 25,
                             "elements of " + sp->name + ": " + elements_text(elements_of(i)) +
                                 " expected, found " +
                                 (sp->elements.empty() ? "none" : elements_text(sp->elements)));
-    const bool one_fit = sp->upper == sp->lower;
-    if (sp->tcommon != 1000.0 && !one_fit)
+    const std::optional<OneFit> one = one_fit(*sp);
+    if (sp->tcommon != 1000.0 && !one)
       throw nasa::DataError(
           sp->line, 66,
           "common temperature of " + sp->name + " is " + nasa::shortest(sp->tcommon) +
-              " K: the upper range serves from 1000 K up, so the ranges must meet at 1000 K "
-              "(or both hold the same fit)");
+              " K: the reports take set 1 from 1000 K up and set 2 below, so the two fits must "
+              "meet at 1000 K; take " +
+              sp->name +
+              " from a source whose fits meet there, such as the NASA data of the examples "
+              "(zelcor.thermo)");
 
-    const std::string upper = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tcommon, sp->thigh);
-    const std::string lower = one_fit ? range(sp->tlow, sp->thigh) : range(sp->tlow, sp->tcommon);
+    const Caloric& set1 = one ? *one->fit : sp->upper;
+    const Caloric& set2 = one ? *one->fit : sp->lower;
+    const std::string upper =
+        one ? range_text(one->from, one->to) : range_text(sp->tcommon, sp->thigh);
+    const std::string lower =
+        one ? range_text(one->from, one->to) : range_text(sp->tlow, sp->tcommon);
+    const std::string from = own && i == liquid ? kOwnThermo + " do programa" : file;
     const std::string tag = sp->name + (sp->date.empty() ? "" : " " + sp->date);
     // The text of each record of the block, by what the layout says it holds.
     const auto record = [&](const layout::Record& r) -> std::string {
@@ -187,9 +265,9 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source,
       case layout::Datum::massa:
         return mass_text(i);
       case layout::Datum::hform:
-        return hform_text(sp->lower);
+        return imported_hform_text(set2, *sp);
       case layout::Datum::acoef:
-        return caloric_value((r.faixa == 1 ? sp->upper : sp->lower)[std::size_t(r.n - 1)]);
+        return caloric_value((r.faixa == 1 ? set1 : set2)[std::size_t(r.n - 1)]);
       case layout::Datum::label:
         break;
       default:
@@ -199,13 +277,13 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source,
       case layout::Label::heading:
         return std::string(want.name) + "  (especie " + std::to_string(i) + ") " + kLabel[i - 1];
       case layout::Label::mass:
-        return "massa molecular (kg/kmol) dos elementos " + elements_text(sp->elements) +
+        return "massa molecular (kg/kmol) dos elementos " + elements_text(elements_of(i)) +
                "; pesos atomicos " + weights_text();
       case layout::Label::set_1:
-        return "a1..a7 de cp/R, h e s, faixa 1 (" + upper + "); fonte: " + file + ", " + tag;
+        return "a1..a7 de cp/R, h e s, faixa 1 (" + upper + "); fonte: " + from + ", " + tag;
       case layout::Label::set_2:
         return "a1..a7 de cp/R, h e s, faixa 2 (" + lower + ")" +
-               (one_fit ? "; o ajuste unico da fonte, igual a faixa 1" : "");
+               (one ? "; o ajuste unico da fonte, igual a faixa 1" : "");
       case layout::Label::formation:
         return "entalpia de formacao / ru (K): H(298.15 K)/R do proprio ajuste";
       case layout::Label::closing:
@@ -217,7 +295,18 @@ std::string zelcor1_from_thermo(std::string_view text, std::string_view source,
     };
     for (const layout::Record& r : block) out += record(r) + "\r\n";
   }
-  return out;
+  std::vector<std::string> gases;
+  for (int i = 1; i <= (own ? 6 : 7); ++i) gases.emplace_back(species(i).name);
+  result.origin = listed(gases) + " from " + file;
+  if (own) {
+    const nasa::ThermoSpecies& water = own_liquid();
+    result.origin += "; " + std::string(species(liquid).name) + " from the program's own " +
+                     kOwnThermo + " (" + water.name + " " + water.date + ")";
+    result.note = file + " has no " + water.name + ": liquid water takes the program's own fit, " +
+                  water.name + " " + water.date + " of " + kOwnThermo + " (" +
+                  range_text(water.tlow, water.thigh) + ")";
+  }
+  return result;
 }
 
 namespace {
@@ -242,7 +331,8 @@ Choice choose(const nasa::TransportEntry& e, const std::vector<nasa::TransportRa
     if (!(r.tlow < 1000.0 && r.thigh >= 1000.0)) continue;
     if (n + 1 == sorted.size() || sorted[n + 1]->tlow >= 5000.0)
       throw nasa::DataError(r.line, 3,
-                            what + ": no range from 1000 K up follows " + range(r.tlow, r.thigh) +
+                            what + ": no range from 1000 K up follows " +
+                                range_text(r.tlow, r.thigh) +
                                 " (ranges from 5000 K up are not used)");
     return {sorted[n + 1], &r};
   }
@@ -256,23 +346,27 @@ Choice choose(const nasa::TransportEntry& e, const std::vector<nasa::TransportRa
 
 }  // namespace
 
-std::string zelcor2_from_transport(std::string_view text, std::string_view source,
-                                   std::span<const layout::Record> block) {
-  const std::vector<nasa::TransportEntry> all =
-      nasa::read_transport(text, [](std::string_view name) { return wanted(name, 6); });
+Imported zelcor2_from_transport(std::string_view text, std::string_view source,
+                                std::span<const layout::Record> block) {
+  Imported result;
+  const std::vector<nasa::TransportEntry> all = nasa::read_transport(
+      text, [](std::string_view name) { return wanted(name, 6); }, &result.warnings);
   const std::string file = nasa::printable(source);
-  std::string out;
+  const std::vector<const nasa::TransportEntry*> found = first_entries(
+      all,
+      [](const nasa::TransportEntry& t, const Species& want) {
+        return t.partner.empty() && same_name(t.name, want.nasa_name);
+      },
+      text, 6, kNeededTransport);
+  std::string& out = result.text;
+  std::vector<std::string> gases;
   for (int i = 1; i <= 6; ++i) {
     const Species& want = species(i);
-    const nasa::TransportEntry* e = first_entry(
-        all,
-        [&](const nasa::TransportEntry& t) {
-          return t.partner.empty() && same_name(t.name, want.nasa_name);
-        },
-        text, want, kNeededTransport);
+    const nasa::TransportEntry* e = found[static_cast<std::size_t>(i - 1)];
+    gases.emplace_back(want.name);
     const Choice v = choose(*e, e->visc, "viscosity");
     const Choice c = choose(*e, e->cond, "conductivity");
-    const auto r = [](const nasa::TransportRange* x) { return range(x->tlow, x->thigh); };
+    const auto r = [](const nasa::TransportRange* x) { return range_text(x->tlow, x->thigh); };
     const auto values = [](const nasa::TransportRange* x) {
       std::string s;
       for (const double a : x->c) s += (s.empty() ? "" : " ") + transport_value(a);
@@ -315,7 +409,8 @@ std::string zelcor2_from_transport(std::string_view text, std::string_view sourc
     };
     for (const layout::Record& rec : block) out += record(rec) + "\r\n";
   }
-  return out;
+  result.origin = listed(gases) + " from " + file;
+  return result;
 }
 
 namespace {
@@ -336,17 +431,19 @@ int species_index(std::string_view nasa_name) {
   return i;
 }
 
-void warn_inexact(std::ostream& err, const std::string& file, std::int64_t record,
-                  const std::string& what, double value, const std::string& written) {
-  err << file << ":" << record << ":1: warning: " << what << ", " << nasa::shortest(value)
-      << ", needs more digits than 15 columns hold; written rounded as \""
-      << std::string(nasa::trimmed(written)) << "\"\n";
+// A value that no 15-column form reads back to: the text rounded would give another number
+// (near the largest double, none at all), so the export writes nothing.
+void refuse_inexact(std::ostream& err, const std::string& file, std::int64_t record,
+                    const std::string& what, double value, const std::string& written) {
+  err << file << ":" << record << ":1: error: " << what << ", " << nasa::shortest(value)
+      << ", needs more digits than 15 columns hold (rounded, \""
+      << std::string(nasa::trimmed(written)) << "\", it would read back as another number)\n";
 }
 
 }  // namespace
 
-std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
-                                std::span<const layout::Record> block) {
+std::optional<std::string> thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
+                                               std::span<const layout::Record> block) {
   Fixed<7> mass, hform;
   Fixed<7, 7, 2> acoef;
   Fixed<6, 4, 2> unused;
@@ -366,9 +463,24 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
     sp.phase = s.phase;
     const bool liquid = s.phase == 'L';
     const bool one_fit = same_bits(sp.upper, sp.lower);
+    // The ranges and the tag that the labels state, as an import wrote them; else the
+    // program's own ranges.
     sp.tlow = liquid ? 273.15 : 200.0;
     sp.thigh = liquid && one_fit ? 600.0 : 6000.0;
     sp.tcommon = liquid && one_fit ? 600.0 : 1000.0;
+    const std::string& label1 = at.label(i, static_cast<int>(layout::Label::set_1)).text;
+    const std::optional<layout::Range> set1 = layout::stated_range(label1, "faixa 1");
+    const std::optional<layout::Range> set2 =
+        layout::stated_range(at.label(i, static_cast<int>(layout::Label::set_2)).text, "faixa 2");
+    if (one_fit && set1 && set1->from < set1->to) {
+      sp.tlow = set1->from;
+      sp.thigh = sp.tcommon = set1->to;
+    } else if (!one_fit && set1 && set2 && set2->from < set2->to && set2->to == 1000.0 &&
+               set1->from == 1000.0 && set1->to > 1000.0) {
+      sp.tlow = set2->from;
+      sp.thigh = set1->to;
+    }
+    sp.date = layout::stated_tag(label1).substr(0, 6);
     const std::string import_mass = mass_text(i);
     if (!same_bits(*nasa::read_real(import_mass), mass(i)))
       err << "zelcor1.dat:" << at.massa(i).place.record << ":1: warning: molecular mass of "
@@ -389,20 +501,21 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
   const std::string text = nasa::write_thermo(
       all,
       {"zelcor1.dat in the NASA seven-coefficient form (zelcor --export-thermo).",
-       "Ranges: 200-1000 K below, 1000-6000 K above, the ranges of the program's sets."},
+       "Ranges and tags: those the labels of zelcor1.dat state, else the program's own."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
     const int i = species_index(f.species);
-    warn_inexact(err, "zelcor1.dat", at.acoef(i, f.number, f.set).place.record,
+    refuse_inexact(err, "zelcor1.dat", at.acoef(i, f.number, f.set).place.record,
                  "a" + std::to_string(f.number) + " of set " + std::to_string(f.set) + " of " +
                      species_name(i),
                  f.value, f.written);
   }
+  if (!inexact.empty()) return std::nullopt;
   return text;
 }
 
-std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
-                                   std::span<const layout::Record> block) {
+std::optional<std::string> transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
+                                                  std::span<const layout::Record> block) {
   Fixed<7> unused_7;
   Fixed<7, 7, 2> unused_caloric;
   Fixed<6, 4, 2> micoef, kcoef;
@@ -413,15 +526,33 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
     layout::read_block(zelcor2, block, i, to, at, layout::Told::nothing);
     nasa::TransportEntry e;
     e.name = species(i).nasa_name;
-    e.comment = "zelcor2.dat";
+    e.comment = layout::stated_comment(at.label(i, static_cast<int>(layout::Label::source)).text);
+    if (e.comment.empty()) e.comment = "zelcor2.dat";
+    const std::string& fits = at.label(i, static_cast<int>(layout::Label::fits)).text;
     for (const Fixed<6, 4, 2>* c : {&micoef, &kcoef}) {
       const Transport set1 = transport(*c, i, 1);
       const Transport set2 = transport(*c, i, 2);
       std::vector<nasa::TransportRange>& ranges = c == &micoef ? e.visc : e.cond;
+      // The ranges that the label states, where an import would choose the same sets from
+      // them again; else the program's own.
+      const std::string name = c == &micoef ? "mi faixa " : "k faixa ";
+      std::optional<layout::Range> r1 = layout::stated_range(fits, name + "1");
+      std::optional<layout::Range> r2 = layout::stated_range(fits, name + "2");
       // One fit in both sets is one range from 1000 K, as the data give the atoms; an import
       // puts it back in both places.
-      if (!same_bits(set1, set2)) ranges.push_back({300.0, 1000.0, set2, 0});
-      ranges.push_back({1000.0, 5000.0, set1, 0});
+      if (same_bits(set1, set2)) {
+        if (!r1 || r1->from != 1000.0 || r1->to <= r1->from) r1 = layout::Range{1000.0, 5000.0};
+        ranges.push_back({r1->from, r1->to, set1, 0});
+        continue;
+      }
+      if (!r1 || !r2 ||
+          !(r2->from < 1000.0 && r2->to >= 1000.0 && r1->from == r2->to && r1->to > r1->from &&
+            r1->from < 5000.0)) {
+        r1 = layout::Range{1000.0, 5000.0};
+        r2 = layout::Range{300.0, 1000.0};
+      }
+      ranges.push_back({r2->from, r2->to, set2, 0});
+      ranges.push_back({r1->from, r1->to, set1, 0});
     }
     entries.push_back(std::move(e));
   }
@@ -430,7 +561,7 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
   const std::string text = nasa::write_transport(
       entries,
       {"zelcor2.dat in the NASA transport-property form (zelcor --export-transport).",
-       "Ranges: 300-1000 K below, 1000-5000 K above, the ranges of the program's sets."},
+       "Ranges and comments: those the labels of zelcor2.dat state, else the program's own."},
       inexact);
   for (const nasa::InexactField& f : inexact) {
     const int i = species_index(f.species);
@@ -440,18 +571,20 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
     const int faixa = count == 2 && f.set == 1 ? 2 : 1;
     const int letter = (f.number - 1) % 4 + 1;
     const io::ValueRead& value = (viscosity ? at.micoef : at.kcoef)(i, letter, faixa);
-    warn_inexact(err, "zelcor2.dat", value.place.record,
+    refuse_inexact(err, "zelcor2.dat", value.place.record,
                  std::string(1, "ABCD"[letter - 1]) + " of " + (viscosity ? "mi" : "k") +
                      " faixa " + std::to_string(faixa) + " of " + species_name(i),
                  f.value, f.written);
   }
+  if (!inexact.empty()) return std::nullopt;
   return text;
 }
 
 namespace {
 
 int import(std::string_view file, const char* output,
-           std::string (*build)(std::string_view, std::string_view), std::ostream& err) {
+           Imported (*build)(std::string_view, std::string_view), std::ostream& out,
+           std::ostream& err) {
   const std::string name(file);
   std::error_code ec;
   if (std::filesystem::exists(std::filesystem::symlink_status(output, ec))) {
@@ -465,7 +598,7 @@ int import(std::string_view file, const char* output,
     err << "zelcor: " << e.what() << "\n";
     return 1;
   }
-  std::string result;
+  Imported result;
   try {
     result = build(text, std::filesystem::path(name).filename().string());
   } catch (const nasa::DataError& e) {
@@ -473,21 +606,26 @@ int import(std::string_view file, const char* output,
         << "\n";
     return 1;
   }
-  const sys::NewFile made[] = {{output, result}};
+  for (const nasa::DataWarning& w : result.warnings)
+    err << name << ":" << w.line << ":" << w.column << ": warning: " << sys::escaped(w.message)
+        << "\n";
+  if (!result.note.empty()) err << "zelcor: " << sys::escaped(result.note) << "\n";
+  const sys::NewFile made[] = {{output, result.text}};
   const sys::NewFiles written = sys::write_new_files(made);
   if (written.error == EEXIST) {
     err << "zelcor: " << output << " exists already and is left as it is; nothing was written\n";
     return 2;
   }
   if (written.error != 0) {
-    err << "zelcor: " << output << ": " << sys::failure_reason(written.error)
-        << "; nothing was written\n";
+    err << "zelcor: " << output << ": " << written.reason << "; nothing was written\n";
     return 1;
   }
+  out << "Wrote " << output << ": " << sys::escaped(result.origin) << ".\n";
   return 0;
 }
 
-int export_file(const char* input, std::string (*convert)(io::InputFile&, std::ostream&),
+int export_file(const char* input,
+                std::optional<std::string> (*convert)(io::InputFile&, std::ostream&),
                 std::ostream& out, std::ostream& err) {
   // Never created by the export, as the run's open would create it.
   std::error_code ec;
@@ -498,9 +636,10 @@ int export_file(const char* input, std::string (*convert)(io::InputFile&, std::o
   try {
     io::InputFile file(input);
     std::ostringstream warnings;
-    const std::string text = convert(file, warnings);
+    const std::optional<std::string> text = convert(file, warnings);
     err << warnings.str();
-    out << text << std::flush;
+    if (!text) return 1;
+    out << *text << std::flush;
     return out ? 0 : 1;
   } catch (const RunError& e) {
     err << "zelcor: " << input << ": " << failure_text(e) << "\n";
@@ -510,22 +649,22 @@ int export_file(const char* input, std::string (*convert)(io::InputFile&, std::o
 
 }  // namespace
 
-int import_thermo(std::string_view file, std::ostream&, std::ostream& err) {
+int import_thermo(std::string_view file, std::ostream& out, std::ostream& err) {
   return import(
       file, "zelcor1.dat",
       [](std::string_view text, std::string_view source) {
         return zelcor1_from_thermo(text, source);
       },
-      err);
+      out, err);
 }
 
-int import_transport(std::string_view file, std::ostream&, std::ostream& err) {
+int import_transport(std::string_view file, std::ostream& out, std::ostream& err) {
   return import(
       file, "zelcor2.dat",
       [](std::string_view text, std::string_view source) {
         return zelcor2_from_transport(text, source);
       },
-      err);
+      out, err);
 }
 
 int export_thermo(std::string_view, std::ostream& out, std::ostream& err) {

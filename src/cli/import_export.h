@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "coef_layout.h"
+#include "nasa/fields.h"
 
 namespace cli {
 
@@ -16,22 +19,37 @@ namespace cli {
 /// databases are a few megabytes): a larger one is refused by its size before any is read.
 inline constexpr std::size_t kDataFileLimit = std::size_t{64} << 20;
 
-/// The text of zelcor1.dat built from NASA seven-coefficient data (80-column form), each block
-/// written by `block`; `source` is the file name its labels give. Throws nasa::DataError.
-std::string zelcor1_from_thermo(std::string_view text, std::string_view source,
-                                std::span<const layout::Record> block = layout::kZelcor1);
-/// The text of zelcor2.dat built from NASA transport-property data. Throws nasa::DataError.
-std::string zelcor2_from_transport(std::string_view text, std::string_view source,
-                                   std::span<const layout::Record> block = layout::kZelcor2);
+/// What an import makes: the text of the coefficient file, the warnings of the data file, a note
+/// for standard error where the program's own data fill a gap, and what came from where
+/// ("H2O, O2, H2, H, O and OH from gri30.dat; H2O(l) from ...").
+struct Imported {
+  std::string text;
+  std::vector<nasa::DataWarning> warnings;
+  std::string note;
+  std::string origin;
+};
+
+/// zelcor1.dat built from NASA seven-coefficient data (80-column form), each block written by
+/// `block`; `source` is the file name its labels give. Liquid water not in the data is the
+/// program's own. Throws nasa::DataError.
+Imported zelcor1_from_thermo(std::string_view text, std::string_view source,
+                             std::span<const layout::Record> block = layout::kZelcor1);
+/// zelcor2.dat built from NASA transport-property data. Throws nasa::DataError.
+Imported zelcor2_from_transport(std::string_view text, std::string_view source,
+                                std::span<const layout::Record> block = layout::kZelcor2);
 
 /// zelcor1.dat, read with the run's layout, in the 80-column form; a warning on `err`, at the
 /// record the value was read from, for every value that an import of the output would not give
-/// back bit for bit. Throws RunError.
-std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
-                                std::span<const layout::Record> block = layout::kZelcor1);
-/// zelcor2.dat, read with the run's layout, in the transport-property form. Throws RunError.
-std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
-                                   std::span<const layout::Record> block = layout::kZelcor2);
+/// back bit for bit. std::nullopt, with an error on `err` for each, where a value needs more
+/// digits than its 15 columns hold. Throws RunError.
+std::optional<std::string> thermo_from_zelcor1(
+    io::InputFile& zelcor1, std::ostream& err,
+    std::span<const layout::Record> block = layout::kZelcor1);
+/// zelcor2.dat, read with the run's layout, in the transport-property form, likewise. Throws
+/// RunError.
+std::optional<std::string> transport_from_zelcor2(
+    io::InputFile& zelcor2, std::ostream& err,
+    std::span<const layout::Record> block = layout::kZelcor2);
 
 /// The options' actions: the process status, 0 done, 1 a failure, 2 an existing output.
 int import_thermo(std::string_view file, std::ostream& out, std::ostream& err);

@@ -19,6 +19,7 @@ namespace io {
 namespace {
 
 constexpr std::size_t kMaxValue = 519;     // characters of one value's text
+constexpr std::size_t kMaxLabel = 1024;    // characters of a record passed over, kept for its text
 constexpr std::size_t kBufferSize = 4096;  // bytes read from the file at a time
 
 enum class Kind { integer, real };
@@ -254,12 +255,15 @@ class Lexer {
   /// Passes over the rest of the record through its LF. Throws RunError F6501 when no record
   /// is left. With `first`, keeps there the first text of the rest (up to a blank, a comma, a
   /// slash or the record's end), at most kMaxValue characters.
-  void pass_record(std::string* first = nullptr) {
+  void pass_record(std::string* first = nullptr, std::string* whole = nullptr) {
     bool leading = true;
+    bool data = true;  // before the record's CR, which ends its data
     for (;;) {
       const int c = source_.get();
       if (c == -1) fail(codes::kEndOfFile);
       if (c == '\n') return;
+      if (c == '\r') data = false;
+      if (whole && data && whole->size() < kMaxLabel) whole->push_back(static_cast<char>(c));
       if (!first) continue;
       const bool separator = c == ' ' || c == '\t' || c == ',' || c == '/' || c == '\r';
       if (leading && (c == ' ' || c == '\t')) continue;
@@ -466,9 +470,11 @@ std::vector<ValueRead> InputFile::read(std::span<const Target> items, const Desc
       // A record passed over as a label that holds a number is the usual trace of a record
       // missing or doubled above it: the reports of later faults in the file say so.
       std::string first;
-      lexer.pass_record(&first);
+      ValueRead label{Place{state.name, state.source.records() + 1, 1}, ""};
+      lexer.pass_record(&first, &label.text);
       if (state.number_passed_over == 0 && looks_like_number(first))
         state.number_passed_over = state.source.records();
+      read.push_back(std::move(label));
       return read;
     }
     // The next request begins at the record after the one on which the last value ended.

@@ -68,7 +68,8 @@ class InputFile {
   /// read, F6501 end of file, F6502/F6503 a bad repetition count, F6504 a quoted text or pair,
   /// and the codes of to_int32 and to_double. The message names the file, the record, the
   /// column, the text found there and what `what` says the layout reads. Gives where each item
-  /// had its value read, in the order of the items.
+  /// had its value read, in the order of the items; for an empty list, the record passed over
+  /// and its text up to its CR or LF (at most 1024 characters).
   std::vector<ValueRead> read(std::initializer_list<Target> items, const Describe& what = {}) {
     return read(std::span(items.begin(), items.size()), what);
   }

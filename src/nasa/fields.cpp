@@ -11,6 +11,15 @@
 
 namespace nasa {
 
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t n = 0; n < a.size(); ++n)
+    if (std::toupper(static_cast<unsigned char>(a[n])) !=
+        std::toupper(static_cast<unsigned char>(b[n])))
+      return false;
+  return true;
+}
+
 std::vector<std::string_view> records(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t pos = 0;

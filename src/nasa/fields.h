@@ -24,6 +24,16 @@ class DataError : public std::runtime_error {
   int column_;
 };
 
+/// A finding in a data file that stops nothing, at a line and column counted from 1.
+struct DataWarning {
+  int line = 0;
+  int column = 0;
+  std::string message;
+};
+
+/// Whether two names are the same without regard to case: "h2o(l)" and "H2O(L)".
+bool same_name(std::string_view a, std::string_view b);
+
 /// The records of a text: split at LF, each record's data ending at its first CR.
 std::vector<std::string_view> records(std::string_view text);
 

@@ -58,6 +58,14 @@ std::function<std::string(const std::string&)> replace(std::string from, std::st
   };
 }
 
+// What --check says of the example inputs: their transport fits of H2O begin at 373.2 K (and set
+// 1 at 1073.2 K, taken from 1000 K up), those of H, O and OH at 1000 K, below which the example's
+// grid takes them as well.
+const std::string kExampleNote =
+    "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the "
+    "labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from "
+    "1000 K\n";
+
 struct Mistake {
   const char* what;
   std::function<void(const RunDir&)> make;
@@ -144,12 +152,14 @@ TEST(Check, NewcomersMistakesSayWhere) {
       {"a decimal comma",
        [](const RunDir& d) { edit(d, "dados.dat", 2, replace("300.0", "300,5")); },
        "dados.dat:2:1: warning: a comma and digits right after the value: \"300,5\" is read as 300 (a decimal point is written \"300.5\")\n",
-       "dados.dat:2:1: warning: a comma and digits right after the value: \"300,5\" is read as 300 (a decimal point is written \"300.5\")\n",
+       "dados.dat:2:1: warning: a comma and digits right after the value: \"300,5\" is read as 300 (a decimal point is written \"300.5\")\n"
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n",
        0},
       {"a decimal comma in a coefficient",
        [](const RunDir& d) { edit(d, "zelcor1.dat", 5, replace("2.677", "2,677")); },
        "zelcor1.dat:5:1: warning: a comma and digits right after the value: \"2,677037870E+00\" is read as 2 (a decimal point is written \"2.677037870E+00\")\n"
        "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R 4.28958 by set 1 and 4.96662 by set 2, h/(R T) -26.6345 by set 1 and -25.9574 by set 2, s/R 23.3148 by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor1.dat:5:1: warning: a comma and digits right after the value: \"2,677037870E+00\" is read as 2 (a decimal point is written \"2.677037870E+00\")\n"
        "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R 4.28958 by set 1 and 4.96662 by set 2, h/(R T) -26.6345 by set 1 and -25.9574 by set 2, s/R 23.3148 by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n",
        0},
@@ -159,8 +169,9 @@ TEST(Check, NewcomersMistakesSayWhere) {
        "zelcor1.dat:3:1: error: floating-point error: divide by zero in the enthalpy of formation of H2O: a molecular mass of zero [M6103]\n",
        1},
       {"a formation enthalpy in J/kmol",
-       [](const RunDir& d) { edit(d, "zelcor1.dat", 21, replace("-29084.8168", "-2.41826e8")); },
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 21, replace("-29084.81675019878", "-2.41826e8")); },
        "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -2.41826e+08, is about 8314.51 times the fit's own h(298.15 K)/R of -29084.8 K: given in J/kmol instead of divided by the gas constant?\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -2.41826e+08, is about 8314.51 times the fit's own h(298.15 K)/R of -29084.8 K: given in J/kmol instead of divided by the gas constant?\n",
        0},
       {"a point count of zero in a new folder",
@@ -191,13 +202,15 @@ TEST(Check, NewcomersMistakesSayWhere) {
       {"a grid beyond the ranges of the fits",
        [](const RunDir& d) { edit(d, "dados.dat", 3, replace("3000.0", "6500.0")); },
        "",
-       "dados.dat:3:1: warning: the grid reaches 6500 K, outside 200 to 6000 K where the fits of cp, h, s, g and gama hold\n"
-       "dados.dat:3:1: warning: the grid reaches 6500 K, outside 300 to 5000 K where the fits of mi and k hold\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
+       "dados.dat:3:1: warning: the grid reaches 6500 K, above the data of transport fits as the labels of zelcor2.dat state them: H2O, O2, H2, H, O and OH to 5000 K\n"
+       "dados.dat:3:1: warning: the grid reaches 6500 K, outside 200 to 6000 K where the fits of cp, h, s, g and gama hold\n",
        0},
       {"a single point",
        [](const RunDir& d) { edit(d, "dados.dat", 1, replace("20", "1")); },
        "dados.dat:1:1: warning: a single point: the grid is the first temperature alone, the last has no effect\n",
-       "dados.dat:1:1: warning: a single point: the grid is the first temperature alone, the last has no effect\n",
+       "dados.dat:1:1: warning: a single point: the grid is the first temperature alone, the last has no effect\n"
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K; H, O and OH from 1000 K\n",
        0},
       {"the first and the last temperature swapped",
        [](const RunDir& d) {
@@ -205,17 +218,20 @@ TEST(Check, NewcomersMistakesSayWhere) {
          edit(d, "dados.dat", 3, replace("3000.0", "300.0"));
        },
        "dados.dat:3:1: warning: the last temperature is below the first: the grid falls from 3000 K to 300 K\n",
-       "dados.dat:3:1: warning: the last temperature is below the first: the grid falls from 3000 K to 300 K\n",
+       "dados.dat:3:1: warning: the last temperature is below the first: the grid falls from 3000 K to 300 K\n"
+       "dados.dat:3:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n",
        0},
       {"a molecular mass with its point moved",
        [](const RunDir& d) { edit(d, "zelcor1.dat", 3, replace("18.01528", "1.801528")); },
        "zelcor1.dat:3:1: warning: a molecular mass of 1.801528 for H2O, far from its standard 18.01528 kg/kmol\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor1.dat:3:1: warning: a molecular mass of 1.801528 for H2O, far from its standard 18.01528 kg/kmol\n",
        0},
       {"a coefficient with E+15 for E-15",
        [](const RunDir& d) { edit(d, "zelcor1.dat", 9, replace("E-15", "E+15")); },
        "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R -4.26901e+27 by set 1 and 4.96662 by set 2, h/(R T) -8.53802e+26 by set 1 and -25.9574 by set 2, s/R -1.06725e+27 by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n"
        "zelcor1.dat:5:1: warning: cp of H2O is -2.05453e+30 J/(kg.K) at point 6, T = 1010.5263157894738 K, at or below its gas constant 461.525 J/(kg.K): cv is not positive there\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R -4.26901e+27 by set 1 and 4.96662 by set 2, h/(R T) -8.53802e+26 by set 1 and -25.9574 by set 2, s/R -1.06725e+27 by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n"
        "zelcor1.dat:5:1: warning: cp of H2O is -2.05453e+30 J/(kg.K) at point 6, T = 1010.5263157894738 K, at or below its gas constant 461.525 J/(kg.K): cv is not positive there\n",
        0},
@@ -232,8 +248,9 @@ TEST(Check, NewcomersMistakesSayWhere) {
          for (const std::string& r : records) joined += r;
          d.write("zelcor1.dat", joined);
        },
-       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 0 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
-       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 0 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
+       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 2.33682e-06 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
+       "zelcor1.dat:27:1: warning: the two sets of O2 look swapped: the enthalpy of formation, 2.33682e-06 K as hform/ru, is met at 298.15 K by set 1 (2.33682e-06 K) and not by set 2 (-96.4954 K); set 1 is the fit from 1000 K up, set 2 the one below\n",
        0},
   };
   // clang-format on
@@ -249,9 +266,9 @@ TEST(Check, CalculationFaultsSayWhere) {
       {"a temperature of 0 K",
        [](const RunDir& d) { edit(d, "dados.dat", 2, replace("300.0", "0.0")); },
        "run-time error \nM6202: MATH\n- log: SING error at point 1, T = 0 K, entropy of H2O\n",
+       "dados.dat:2:1: warning: the grid reaches 0 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; O2 and H2 from 200 K; H, O and OH from 1000 K\n"
        "dados.dat:2:1: warning: the grid reaches 0 K, outside 200 to 6000 K where the fits of cp, h, s, g and gama hold\n"
        "dados.dat:2:1: warning: the grid reaches 0 K, outside 273 to 600 K where the fits of liquid water hold\n"
-       "dados.dat:2:1: warning: the grid reaches 0 K, outside 300 to 5000 K where the fits of mi and k hold\n"
        "dados.dat:2:1: error: log: SING error at point 1, T = 0 K, entropy of H2O [M6202]\n",
        1},
       // The coefficient of the term that overflowed: D of viscosity set 2 (the set of 300 K),
@@ -261,24 +278,28 @@ TEST(Check, CalculationFaultsSayWhere) {
          edit(d, "zelcor2.dat", 4, replace("0.30836508E+01", "0.8E+03"));
        },
        "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O, by the fourth coefficient of viscosity set 2 of H2O (zelcor2.dat, record 4, column 47)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor2.dat:3:1: warning: the viscosity fits of H2O jump at 1000 K: their exponents are 5.92999 by set 1 and 802.846 by set 2 (a lost sign or a wrong digit?)\n"
        "zelcor2.dat:4:47: error: exp: OVERFLOW error at point 1, T = 300 K, viscosity of H2O, by the fourth coefficient of viscosity set 2 of H2O [M6203]\n",
        1},
       {"a conductivity exponent that overflows from 1000 K up",
        [](const RunDir& d) { edit(d, "zelcor2.dat", 5, replace("0.58011317E+01", "0.71E+03")); },
        "run-time error \nM6203: MATH\n- exp: OVERFLOW error at point 6, T = 1010.5263157894738 K, thermal conductivity of H2O, by the fourth coefficient of conductivity set 1 of H2O (zelcor2.dat, record 5, column 47)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor2.dat:5:1: warning: the conductivity fits of H2O jump at 1000 K: their exponents are 711.079 by set 1 and 6.87977 by set 2 (a lost sign or a wrong digit?)\n"
        "zelcor2.dat:5:47: error: exp: OVERFLOW error at point 6, T = 1010.5263157894738 K, thermal conductivity of H2O, by the fourth coefficient of conductivity set 1 of H2O [M6203]\n",
        1},
       {"a caloric term that overflows",
        [](const RunDir& d) { edit(d, "zelcor1.dat", 9, replace("E-15", "E+300")); },
        "run-time error \nM6104: MATH\n- floating-point error: overflow at point 6, T = 1010.5263157894738 K, specific heat of H2O, by the fifth coefficient of set 1 of H2O (zelcor1.dat, record 9, column 1)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: cp/R -inf by set 1 and 4.96662 by set 2, h/(R T) -inf by set 1 and -25.9574 by set 2, s/R -inf by set 1 and 27.9916 by set 2 (a lost sign or a wrong digit?)\n"
        "zelcor1.dat:9:1: error: floating-point error: overflow at point 6, T = 1010.5263157894738 K, specific heat of H2O, by the fifth coefficient of set 1 of H2O [M6104]\n",
        1},
       {"an enthalpy constant that overflows per kilogram",
        [](const RunDir& d) { edit(d, "zelcor1.dat", 18, replace("E+04", "E+306")); },
        "run-time error \nM6104: MATH\n- floating-point error: overflow at point 1, T = 300 K, enthalpy of H2O, by the sixth coefficient of set 2 of H2O (zelcor1.dat, record 18, column 1)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: h/(R T) -25.9574 by set 1 and -3.02937e+303 by set 2 (a lost sign or a wrong digit?)\n"
        "zelcor1.dat:18:1: error: floating-point error: overflow at point 1, T = 300 K, enthalpy of H2O, by the sixth coefficient of set 2 of H2O [M6104]\n"
        "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -29084.8 K, differs by 3.02937e+306 K from the fit's own h(298.15 K)/R of -3.02937e+306 K\n",
@@ -292,9 +313,10 @@ TEST(Check, CalculationFaultsSayWhere) {
            edit(d, "zelcor1.dat", record, [](const std::string&) { return "0.0"; });
        },
        "run-time error \nM6103: MATH\n- floating-point error: divide by zero at point 1, T = 300 K, ratio of specific heats of O2, by the first coefficient of set 2 of O2 (zelcor1.dat, record 35, column 1)\n",
+       "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor1.dat:27:1: warning: the caloric fits of O2 jump at 1000 K: cp/R 4.19546 by set 1 and 1 by set 2, h/(R T) 2.731 by set 1 and -0.0639436 by set 2, s/R 29.2967 by set 1 and 10.5654 by set 2 (a lost sign or a wrong digit?)\n"
        "zelcor1.dat:35:1: error: floating-point error: divide by zero at point 1, T = 300 K, ratio of specific heats of O2, by the first coefficient of set 2 of O2 [M6103]\n"
-       "zelcor1.dat:43:1: warning: the enthalpy of formation of O2, 0 K, differs by 765.794 K from the fit's own h(298.15 K)/R of -765.794 K\n",
+       "zelcor1.dat:43:1: warning: the enthalpy of formation of O2, 2.33682e-06 K, differs by 765.794 K from the fit's own h(298.15 K)/R of -765.794 K\n",
        1},
       // A temperature out of the range of the powers is the grid's fault, not a coefficient's.
       {"a power of the temperature that overflows",
@@ -303,8 +325,8 @@ TEST(Check, CalculationFaultsSayWhere) {
          edit(d, "dados.dat", 3, replace("3000.0", "1.0e62"));
        },
        "run-time error \nM6203: MATH\n- pow: OVERFLOW error at point 1, T = 1e+62 K, enthalpy of H2O\n",
+       "dados.dat:2:1: warning: the grid reaches 1e+62 K, above the data of transport fits as the labels of zelcor2.dat state them: H2O, O2, H2, H, O and OH to 5000 K\n"
        "dados.dat:2:1: warning: the grid reaches 1e+62 K, outside 200 to 6000 K where the fits of cp, h, s, g and gama hold\n"
-       "dados.dat:2:1: warning: the grid reaches 1e+62 K, outside 300 to 5000 K where the fits of mi and k hold\n"
        "dados.dat:2:1: error: pow: OVERFLOW error at point 1, T = 1e+62 K, enthalpy of H2O [M6203]\n",
        1},
   };
@@ -321,7 +343,7 @@ TEST(Check, ARunTellsTheChecksWarningsBeforeTheEditorAndThePlots) {
   for (const std::size_t record : {3, 25, 47, 69, 91, 113, 135})
     edit(dir, "zelcor1.dat", record, [](const std::string&) { return "100.0"; });
   edit(dir, "zelcor1.dat", 9, replace("E-15", "E+15"));
-  edit(dir, "zelcor1.dat", 21, replace("-29084.8168", "-2.41826e8"));
+  edit(dir, "zelcor1.dat", 21, replace("-29084.81675019878", "-2.41826e8"));
   dir.write("dados.dat", "20\n3000.0\n300,5\n");
   // Wine's cmd.exe cannot send a line to standard error: there the order is left to the POSIX
   // build (the same code puts the lines before the commands).
@@ -331,11 +353,19 @@ TEST(Check, ARunTellsTheChecksWarningsBeforeTheEditorAndThePlots) {
 #endif
   const RunResult check = dir.run_with({}, {}, "--check");
   ASSERT_EQ(check.exit_code, 0) << check.out;
+  // The notes of the grid beyond the ranges of the fits are --check's alone.
   std::string first_ten;
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < check.out.size(); at = check.out.find('\n', at) + 1, ++count)
-    if (count < 10) first_ten += check.out.substr(at, check.out.find('\n', at) + 1 - at);
+  std::size_t count = 0, notes = 0;
+  for (std::size_t at = 0; at < check.out.size(); at = check.out.find('\n', at) + 1) {
+    const std::string line = check.out.substr(at, check.out.find('\n', at) + 1 - at);
+    if (line.find(": warning: the grid reaches ") != std::string::npos) {
+      ++notes;
+      continue;
+    }
+    if (count++ < 10) first_ten += line;
+  }
   ASSERT_EQ(count, 12u) << check.out;
+  EXPECT_EQ(notes, 1u) << check.out;
   EXPECT_EQ(first_ten.find(": error: "), std::string::npos) << check.out;
 
   const RunResult run = dir.run();
@@ -351,11 +381,12 @@ TEST(Check, ARunTellsTheChecksWarningsBeforeTheEditorAndThePlots) {
 #endif
 }
 
-TEST(Check, ExampleInputsGiveNoFinding) {
+// But one, kExampleNote.
+TEST(Check, ExampleInputsGiveNoFindingButTheTransportFitsBelowTheirData) {
   RunDir dir;
   copy_examples(dir);
   const RunResult r = dir.run_with({}, {}, "--check");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(stream_lines(r.out), kExampleNote);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
 }
@@ -366,12 +397,12 @@ TEST(Check, TheMixturesInputIsChecked) {
   RunDir dir;
   copy_examples(dir);
   dir.copy_in(kExamples / "mistura.dat");
-  EXPECT_EQ(dir.run_with({}, {}, "--check").out, "");
+  EXPECT_EQ(stream_lines(dir.run_with({}, {}, "--check").out), kExampleNote);
   edit(dir, "mistura.dat", 6, [](const std::string&) { return "-1 H"; });
   const RunResult r = dir.run_with({}, {}, "--check");
-  EXPECT_EQ(stream_lines(r.out),
-            "mistura.dat:6:1: error: a value outside its range: the amount of H, -1, is "
-            "negative [F6810]\n");
+  EXPECT_EQ(stream_lines(r.out), kExampleNote +
+                                     "mistura.dat:6:1: error: a value outside its range: the "
+                                     "amount of H, -1, is negative [F6810]\n");
   EXPECT_EQ(r.exit_code, 1);
 }
 

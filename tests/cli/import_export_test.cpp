@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +18,7 @@
 #include "coef.h"
 #include "io/reader.h"
 #include "nasa/fields.h"
+#include "polynomial.h"
 #include "support/cli_outcome.h"
 #include "support/run_support.h"
 #include "support/scratch_dir.h"
@@ -66,10 +71,13 @@ TEST(Import, TheExampleDataGiveTheBundledFilesByteForByte) {
   ScratchDir dir;
   const Outcome thermo = run_options({"--import-thermo", kThermo});
   EXPECT_EQ(thermo.status, 0) << thermo.err;
-  EXPECT_EQ(thermo.out + thermo.err, "");
+  EXPECT_EQ(thermo.err, "");
+  EXPECT_EQ(thermo.out,
+            "Wrote zelcor1.dat: H2O, O2, H2, H, O, OH and H2O(l) from zelcor.thermo.\n");
   const Outcome transport = run_options({"--import-transport", kTransport});
   EXPECT_EQ(transport.status, 0) << transport.err;
-  EXPECT_EQ(transport.out + transport.err, "");
+  EXPECT_EQ(transport.err, "");
+  EXPECT_EQ(transport.out, "Wrote zelcor2.dat: H2O, O2, H2, H, O and OH from zelcor.tran.\n");
   EXPECT_EQ(dir.read("zelcor1.dat"), run_support::read_file(kSource / "examples/zelcor1.dat"));
   EXPECT_EQ(dir.read("zelcor2.dat"), run_support::read_file(kSource / "examples/zelcor2.dat"));
 }
@@ -86,7 +94,17 @@ TEST(Import, ARunOnTheImportedFilesGivesTheExpectedReports) {
   for (int n = 1; n <= 8; ++n) {
     const std::string name = "saida" + std::to_string(n) + ".dat";
     SCOPED_TRACE(name);
-    EXPECT_EQ(dir.read(name), run_support::read_file(reports / "expected" / name));
+    std::string expected = run_support::read_file(reports / "expected" / name);
+    // The expected reports are those of tests/data/reports/zelcor1.dat, whose formation
+    // enthalpies have four decimals; the import writes each fit's own h(298.15 K)/R in full,
+    // which shows in the summary's line of hform as O2 and H2 no longer exactly zero.
+    if (n == 1) {
+      const std::string four = "  0.00000E+00  0.00000E+00  2.16281E+08";
+      const std::size_t at = expected.find(four);
+      ASSERT_NE(at, std::string::npos);
+      expected.replace(at, four.size(), "  6.07194E-04  6.58861E-03  2.16281E+08");
+    }
+    EXPECT_EQ(dir.read(name), expected);
   }
 }
 
@@ -117,13 +135,13 @@ TEST(Import, LineEndsAndLineLengths) {
            {"long lines, CR LF", joined(longer, "\r\n")},
            {"no THERMO header", joined(no_header)}}) {
     SCOPED_TRACE(what);
-    EXPECT_EQ(cli::zelcor1_from_thermo(text, "zelcor.thermo"), bundled1);
+    EXPECT_EQ(cli::zelcor1_from_thermo(text, "zelcor.thermo").text, bundled1);
   }
   std::vector<std::string> longer2;
   for (const std::string& l : transport)
     longer2.push_back(l.size() == 80 ? l + "  ! past column 80" : l);
-  EXPECT_EQ(cli::zelcor2_from_transport(joined(transport, "\r\n"), "zelcor.tran"), bundled2);
-  EXPECT_EQ(cli::zelcor2_from_transport(joined(longer2), "zelcor.tran"), bundled2);
+  EXPECT_EQ(cli::zelcor2_from_transport(joined(transport, "\r\n"), "zelcor.tran").text, bundled2);
+  EXPECT_EQ(cli::zelcor2_from_transport(joined(longer2), "zelcor.tran").text, bundled2);
 }
 
 // Species among others and in any order, names in any case, a comment inside a species, the
@@ -156,6 +174,153 @@ TEST(Import, DataAmongOtherDataGiveTheSameValues) {
             "faixa 2 = faixa 1");
 }
 
+struct Layout {
+  const char* what;
+  std::function<void(std::vector<std::string>&)> edit;  // on the lines of the example data
+  const char* err;                                      // the warnings of the import
+};
+
+const std::string kUpperZero = " 0.00000000E+00 0.00000000E+00 0.00000000E+00";
+
+const Layout kLayouts[] = {
+    {"a whole mechanism file",
+     [](auto& l) {
+       l.insert(l.begin() + 4, {"ELEMENTS", "H  O", "END", "SPECIES",
+                                "H2O O2 H2 H O OH H2O(L)  ! the seven", "END"});
+       l.insert(l.end(), {"REACTIONS", "H+O2<=>O+OH  3.550E+15  -0.406  16599.0", "END"});
+     },
+     ""},
+    {"sections named by four letters, on one line each",
+     [](auto& l) {
+       l.insert(l.begin() + 4, {"ELEM H O END", "SPEC H2O O2 H2 H O OH H2O(L) END"});
+       l[6] = "THER ALL";
+     },
+     ""},
+    {"the header's temperatures in free form", [](auto& l) { l[5] = "0300.00  1000.00  5000.00"; },
+     ""},
+    {"the header's temperatures between tabs", [](auto& l) { l[5] = "300\t1000\t5000"; }, ""},
+    {"tabs in record 1, to the columns an editor shows",
+     [](auto& l) { l[6].replace(3, 15, "\t\t  "); }, ""},
+    {"lower-case element symbols and phase",
+     [](auto& l) {
+       l[6].replace(24, 10, "h   2o   1");
+       l[6][44] = 'g';
+     },
+     ""},
+    {"decimal atom counts", [](auto& l) { l[6].replace(24, 10, "H  2.O  1."); }, ""},
+    {"the elements on a continuation record",
+     [](auto& l) {
+       l[6].replace(24, 10, std::string(10, ' '));
+       l[6][79] = '&';
+       l.insert(l.begin() + 7, "H 2 O 1");
+     },
+     ""},
+    {"a malformed entry of a species not needed",
+     [](auto& l) {
+       l.insert(l.begin() + 6,
+                {"AR                120186AR  1               G   300.000  5000.000  1000.000    1",
+                 " 0.02500000E+02 0.00000000E+00 0.00000000E+00 0.00000000E+00 0.00000000E+00    2",
+                 " 0.00000000E+00 0.00000000E+00-0.07453750E+04 0.04366000E+02                   4"});
+     },
+     "bad.dat:9:80: warning: record 3 of AR expected, found record 4; AR is not needed, so it is "
+     "passed over\n"},
+    {"a second entry of a name",
+     [](auto& l) {
+       std::vector<std::string> again(l.begin() + 6, l.begin() + 10);
+       again[1].replace(1, 14, "9.99999999E+99");
+       l.insert(l.end() - 1, again.begin(), again.end());
+     },
+     "bad.dat:35:1: warning: H2O again: the first entry of the name, at line 7, is the one used\n"},
+    {"a one-range liquid: its upper set zero, no common temperature",
+     [](auto& l) {
+       l[30].replace(65, 8, std::string(8, ' '));
+       l[31] = kUpperZero + kUpperZero.substr(0, 30) + "    2";
+       l[32].replace(0, 30, kUpperZero.substr(0, 30));
+     },
+     ""},
+    {"a one-range liquid: its common temperature the upper one, its upper set another",
+     [](auto& l) { l[31].replace(1, 14, "9.99999999E+99"); }, ""},
+};
+
+// Data in the other layouts that real files use: the same doubles as the example data.
+TEST(Import, DataInOtherLayoutsGiveTheSameValues) {
+  ScratchDir dir;
+  ASSERT_EQ(run_options({"--import-thermo", kThermo}).status, 0);
+  dir.write("zelcor2.dat", run_support::read_file(kSource / "examples/zelcor2.dat"));
+  const std::vector<std::uint64_t> expected = read_by_the_run();
+  for (const Layout& c : kLayouts) {
+    SCOPED_TRACE(c.what);
+    fs::remove("zelcor1.dat");
+    std::vector<std::string> lines = lines_of(run_support::read_file(kThermo));
+    c.edit(lines);
+    dir.write("bad.dat", joined(lines));
+    const Outcome o = run_options({"--import-thermo", "bad.dat"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, c.err);
+    if (o.status != 0) continue;
+    EXPECT_EQ(read_by_the_run(), expected);
+    EXPECT_EQ(lines_of(dir.read("zelcor1.dat"))[135],
+              "a1..a7 de cp/R, h e s, faixa 1 (273.15-600 K); fonte: bad.dat, H2O(L) L 8/89");
+  }
+}
+
+// --check measures the grid against each fit's range as the labels state it: the GRI-Mech fits
+// end at 3500 K. Files without such labels are measured by the data summary's ranges.
+TEST(Import, TheCheckTellsOfAGridBeyondTheRangesTheLabelsState) {
+  ScratchDir dir;
+  dir.write("gri30.thermo", run_support::read_file(kSource / "tests/data/nasa/real/gri30.thermo"));
+  ASSERT_EQ(run_options({"--import-thermo", "gri30.thermo"}).status, 0);
+  ASSERT_EQ(run_options({"--import-transport", kTransport}).status, 0);
+  dir.write("dados.dat", "20\n250.0\n5000.0\n");
+  const Outcome labelled = run_options({"--check"});
+  EXPECT_EQ(labelled.status, 0);
+  EXPECT_EQ(
+      labelled.out,
+      "dados.dat:2:1: warning: the grid reaches 250 K, below the data of transport fits as "
+      "the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O "
+      "and OH from 1000 K\n"
+      "dados.dat:2:1: warning: the grid reaches 250 K, outside 273 to 600 K where the fits "
+      "of liquid water hold\n"
+      "dados.dat:3:1: warning: the grid reaches 5000 K, above the data of caloric fits as the "
+      "labels of zelcor1.dat state them: H2O, O2, H2, H, O and OH to 3500 K\n");
+  const fs::path reports = kSource / "tests/data/reports";
+  for (const char* name : {"zelcor1.dat", "zelcor2.dat"}) {
+    fs::remove(name);
+    dir.write(name, run_support::read_file(reports / name));
+  }
+  const Outcome plain = run_options({"--check"});
+  EXPECT_EQ(plain.out,
+            "dados.dat:2:1: warning: the grid reaches 250 K, outside 273 to 600 K where the fits "
+            "of liquid water hold\n"
+            "dados.dat:2:1: warning: the grid reaches 250 K, outside 300 to 5000 K where the fits "
+            "of mi and k hold\n");
+}
+
+// In the transport data too: an entry of a species not needed that is malformed is passed over
+// with a warning, and the six gases come as they are.
+TEST(Import, AMalformedTransportEntryNotNeededIsPassedOver) {
+  ScratchDir dir;
+  ASSERT_EQ(run_options({"--import-transport", kTransport}).status, 0);
+  const std::string expected = dir.read("zelcor2.dat");
+  fs::remove("zelcor2.dat");
+  std::vector<std::string> lines = lines_of(run_support::read_file(kTransport));
+  lines.insert(
+      lines.begin() + 4,
+      {"AR                                V2C2  BICH ET AL (1990)",
+       " V  200.0   1000.0   0.61205763E 00-0.67714354E 02 0.19040660E 03 0.21588272E 01",
+       " C  200.0   1000.0   0.60968928E 00-0.70892249E 02 0.58420624E 03 0.19337152E 01"});
+  dir.write("bad.tran", joined(lines));
+  const Outcome o = run_options({"--import-transport", "bad.tran"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err,
+            "bad.tran:7:2: warning: viscosity record (V) 2 of AR expected: V in column 2, found "
+            "\"C\"; AR is not needed, so it is passed over\n");
+  std::string renamed = expected;
+  for (std::size_t at; (at = renamed.find("fonte: zelcor.tran")) != std::string::npos;)
+    renamed.replace(at, 18, "fonte: bad.tran");
+  EXPECT_EQ(dir.read("zelcor2.dat"), renamed);
+}
+
 struct Malformed {
   const char* what;
   bool thermo;
@@ -180,8 +345,9 @@ const Malformed kMalformed[] = {
      "bad.dat:8:1: error: coefficient a1 of the upper range of H2O: a number with its decimal "
      "point expected in columns 1-15, found \"      267703787\""},
     {"a common temperature of 1500 K", true, [](auto& l) { l[6].replace(65, 8, "1500.000"); },
-     "bad.dat:7:66: error: common temperature of H2O is 1500 K: the upper range serves from "
-     "1000 K up, so the ranges must meet at 1000 K (or both hold the same fit)"},
+     "bad.dat:7:66: error: common temperature of H2O is 1500 K: the reports take set 1 from 1000 K "
+     "up and set 2 below, so the two fits must meet at 1000 K; take H2O from a source whose fits "
+     "meet there, such as the NASA data of the examples (zelcor.thermo)"},
     {"a record cut short", true, [](auto& l) { l[33].resize(45); },
      "bad.dat:34:46: error: coefficient a7 of the lower range of H2O(L): a number expected in "
      "columns 46-60, found a blank field"},
@@ -189,6 +355,17 @@ const Malformed kMalformed[] = {
      "bad.dat:33:1: error: record 3 of H2O(L) expected, found the end of the file"},
     {"a blank line inside a species", true, [](auto& l) { l[8] = ""; },
      "bad.dat:9:1: error: record 3 of H2O expected, found a blank line"},
+    // A byte that a terminal takes for a control (0x9B opens a control sequence) reaches it
+    // escaped.
+    {"a control byte in a coefficient", true, [](auto& l) { l[11].replace(28, 1, "\x9b"); },
+     "bad.dat:12:16: error: coefficient a2 of the upper range of O2: a number expected in "
+     "columns 16-30, found \" 6.56365523E-\\x9B4\""},
+    // h(298.15 K) overflows: "inf" would be written, which no reader takes back.
+    {"a coefficient so large that the formation enthalpy overflows", true,
+     [](auto& l) { l[9].replace(0, 15, "1.00000000E+307"); },
+     "bad.dat:7:1: error: formation enthalpy of H2O: h(298.15 K)/R of the fit below 1000 K is "
+     "inf, not a number a file holds (a1..a7: 4.19864056 -0.0020364341 6.52040211e-06 1e+307 "
+     "1.77197817e-12 -30293.7267 -0.849032208)"},
     {"other elements", true, [](auto& l) { l[26].replace(33, 1, "2"); },
      "bad.dat:27:25: error: elements of OH: O 1 H 1 expected, found O 1 H 2"},
     {"an unreadable default temperature", true, [](auto& l) { l[5].replace(19, 1, "O"); },
@@ -263,9 +440,30 @@ TEST(Import, AMissingDataFile) {
 }
 
 // Export, then import: the doubles that a run reads are the same, bit for bit.
+// The label records of a coefficient file (the lines with words), each with the name of its
+// source file left out and its tag in upper case, as an export names the species:
+// "fonte: *, H2O L 8/89".
+std::vector<std::string> labels_of(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::string line : lines_of(text)) {
+    if (line.find_first_of("abcfghijklmnopqrstuvwxyz") == std::string::npos) continue;
+    if (const std::size_t at = line.find("fonte: "); at != std::string::npos) {
+      line.replace(at + 7, line.find_first_of(",;", at) - at - 7, "*");
+      if (line.compare(at + 8, 2, ", ") == 0)
+        std::transform(line.begin() + static_cast<std::ptrdiff_t>(at + 10), line.end(),
+                       line.begin() + static_cast<std::ptrdiff_t>(at + 10),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 void expect_round_trip(ScratchDir& dir, const std::string& warnings1 = "",
-                       const std::string& warnings2 = "") {
+                       const std::string& warnings2 = "", bool labels_too = true) {
   const std::vector<std::uint64_t> before = read_by_the_run();
+  const std::vector<std::string> labels1 = labels_of(dir.read("zelcor1.dat"));
+  const std::vector<std::string> labels2 = labels_of(dir.read("zelcor2.dat"));
   const Outcome thermo = run_options({"--export-thermo"});
   EXPECT_EQ(thermo.status, 0);
   EXPECT_EQ(thermo.err, warnings1);
@@ -281,6 +479,128 @@ void expect_round_trip(ScratchDir& dir, const std::string& warnings1 = "",
   if (warnings1.empty() && warnings2.empty()) {
     EXPECT_EQ(read_by_the_run(), before);
   }
+  // The ranges, the tags and the comments of the labels come back too.
+  if (!labels_too) return;
+  EXPECT_EQ(labels_of(dir.read("zelcor1.dat")), labels1);
+  EXPECT_EQ(labels_of(dir.read("zelcor2.dat")), labels2);
+}
+
+// The 14 coefficients of the entry whose record 1 is at `line` of a data file, read apart from
+// the import: each 15-column field by strtod, a D exponent made an E.
+std::array<double, 14> coefficients_at(const fs::path& file, int line) {
+  const std::vector<std::string> lines = lines_of(run_support::read_file(file));
+  std::array<double, 14> a{};
+  for (int c = 0; c < 14; ++c) {
+    std::string field = lines[static_cast<std::size_t>(line + c / 5)].substr(
+        static_cast<std::size_t>(15 * (c % 5)), 15);
+    for (char& ch : field)
+      if (ch == 'D' || ch == 'd') ch = 'E';
+    a[static_cast<std::size_t>(c)] = std::strtod(field.c_str(), nullptr);
+  }
+  return a;
+}
+
+std::uint64_t bits(double v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
+
+// Excerpts of public data files (tests/data/nasa/real/README.md says where each is from).
+struct RealFile {
+  const char* file;
+  std::array<int, 7> line;  // record 1 of H2O, O2, H2, H, O, OH and H2O(L); 0: not in the file
+  bool liquid_one_range;    // the liquid's fit is its lower set, in both sets
+  const char* out;          // standard output of the import; nullptr for a refusal
+  const char* err;          // standard error
+};
+
+const RealFile kRealFiles[] = {
+    {"gri30.thermo",
+     {21, 5, 13, 9, 1, 17, 0},
+     false,
+     "Wrote zelcor1.dat: H2O, O2, H2, H, O and OH from gri30.thermo; H2O(l) from the program's "
+     "own zelcor.thermo (H2O(L) L 8/89).\n",
+     "zelcor: gri30.thermo has no H2O(L): liquid water takes the program's own fit, H2O(L) L 8/89 "
+     "of zelcor.thermo (273.15-600 K)\n"},
+    {"llnl.therm",
+     {38, 26, 18, 14, 22, 30, 0},
+     false,
+     "Wrote zelcor1.dat: H2O, O2, H2, H, O and OH from llnl.therm; H2O(l) from the program's own "
+     "zelcor.thermo (H2O(L) L 8/89).\n",
+     "zelcor: llnl.therm has no H2O(L): liquid water takes the program's own fit, H2O(L) L 8/89 "
+     "of zelcor.thermo (273.15-600 K)\n"},
+    {"burcat.thr",
+     {69, 93, 46, 16, 77, 28, 59},
+     true,
+     "Wrote zelcor1.dat: H2O, O2, H2, H, O, OH and H2O(l) from burcat.thr.\n",
+     "burcat.thr:38:1: warning: OH again: the first entry of the name, at line 28, is the one "
+     "used\n"
+     "burcat.thr:85:1: warning: O again: the first entry of the name, at line 77, is the one "
+     "used\n"},
+    {"scarfs.inp",
+     {},
+     false,
+     nullptr,
+     "scarfs.inp:26:1: error: no data for O2, H, O and OH; the species needed are H2O, O2, H2, H, "
+     "O, OH and H2O(L)\n"},
+    {"gri30.inp",
+     {},
+     false,
+     nullptr,
+     "gri30.inp:26:1: error: a mechanism file without a THERMO section: its species' data are in "
+     "a thermodynamic data file of their own (often therm.dat); import that file\n"},
+    {"cea.thermo",
+     {},
+     false,
+     nullptr,
+     "cea.thermo:7:31: error: this is the NASA nine-coefficient form (a range of three records, "
+     "four temperatures after THERMO); the import reads the seven-coefficient 80-column form, four "
+     "records a species\n"},
+};
+
+// Each file imports with the coefficients exactly as it has them, the masses of the elements and
+// each fit's own h(298.15 K)/R, and an export of the result imports to the same doubles; or it
+// is refused with its message and nothing is written.
+TEST(Import, RealDataFiles) {
+  const fs::path real = kSource / "tests/data/nasa/real";
+  const double kStandardMass[] = {18.01528, 31.9988, 2.01588, 1.00794, 15.9994, 17.00734, 18.01528};
+  for (const RealFile& c : kRealFiles) {
+    SCOPED_TRACE(c.file);
+    ScratchDir dir;
+    dir.write(c.file, run_support::read_file(real / c.file));
+    const Outcome o = run_options({"--import-thermo", c.file});
+    EXPECT_EQ(o.err, c.err);
+    if (c.out == nullptr) {
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(o.out, "");
+      EXPECT_FALSE(fs::exists("zelcor1.dat"));
+      continue;
+    }
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, c.out);
+    if (o.status != 0) continue;
+    dir.write("zelcor2.dat", run_support::read_file(kSource / "examples/zelcor2.dat"));
+    reset_varia();
+    coef();
+    for (int i = 1; i <= 7; ++i) {
+      SCOPED_TRACE(i);
+      const int line = c.line[static_cast<std::size_t>(i - 1)];
+      const std::array<double, 14> a = line != 0
+                                           ? coefficients_at(real / c.file, line)
+                                           : coefficients_at(kThermo, 31);  // the program's own
+      for (int n = 1; n <= 7; ++n) {
+        const bool lower_only = i == 7 && c.liquid_one_range;
+        EXPECT_EQ(bits(acoef(i, n, 1)),
+                  bits(a[static_cast<std::size_t>(n - 1 + (lower_only ? 7 : 0))]));
+        EXPECT_EQ(bits(acoef(i, n, 2)), bits(a[static_cast<std::size_t>(n + 6)]));
+      }
+      EXPECT_NEAR(massa(i), kStandardMass[i - 1], 1e-5);
+      Caloric lower{};
+      for (int n = 1; n <= 7; ++n) lower[static_cast<std::size_t>(n - 1)] = acoef(i, n, 2);
+      EXPECT_EQ(bits(hform(i)), bits(h_r(lower, 298.15) * 8314.51 / massa(i)));
+    }
+    reset_varia();
+    expect_round_trip(dir);
+  }
 }
 
 TEST(Export, TheBundledFilesRoundTrip) {
@@ -291,16 +611,17 @@ TEST(Export, TheBundledFilesRoundTrip) {
   const std::vector<std::string> thermo = lines_of(dir.read("exported.thermo"));
   EXPECT_EQ(thermo[2], "THERMO");
   EXPECT_EQ(thermo[4],
-            "H2O                     H   2O   1          G   200.000  6000.0001000.000      1");
+            "H2O               L 8/89H   2O   1          G   200.000  6000.0001000.000      1");
   EXPECT_EQ(thermo[5],
             " 2.67703787E+00 2.97318329E-03-7.73769690E-07 9.44336689E-11-4.26900959E-15    2");
   EXPECT_EQ(thermo[28],
-            "H2O(L)                  H   2O   1          L   273.150   600.000 600.000      1");
+            "H2O(L)            L 8/89H   2O   1          L   273.150   600.000 600.000      1");
   const std::vector<std::string> transport = lines_of(dir.read("exported.tran"));
-  EXPECT_EQ(transport[2], "H2O                               V2C2  zelcor2.dat");
+  EXPECT_EQ(transport[2],
+            "H2O                               V2C2  SENGERS & WATSON (1986)  SVEHLA (1994)");
   EXPECT_EQ(transport[3],
-            " V  300.0   1000.0   0.50019557E+00-0.69712796E+03 0.88163892E+05 0.30836508E+01");
-  EXPECT_EQ(transport[17], "H                                 V1C1  zelcor2.dat");
+            " V  373.2   1073.2   0.50019557E+00-0.69712796E+03 0.88163892E+05 0.30836508E+01");
+  EXPECT_EQ(transport[17], "H                                 V1C1  VANDERSLICE ET AL (1962)");
   // The report of a run on the re-imported files is the same: the same doubles, above.
 }
 
@@ -319,8 +640,11 @@ TEST(Export, ValuesOfOtherFormsRoundTrip) {
   two[24] = "0.1 0.2 0.3 0.4";  // H: the two viscosity sets differ now
   dir.write("zelcor1.dat", joined(one, "\r\n"));
   dir.write("zelcor2.dat", joined(two, "\r\n"));
-  expect_round_trip(dir);
-  EXPECT_NE(dir.read("exported.tran").find("H                                 V2C1  zelcor2.dat"),
+  // The edited sets of H no longer hold what their label says: the export's ranges are the
+  // program's own there, and the labels of the import of it say those.
+  expect_round_trip(dir, "", "", false);
+  EXPECT_NE(dir.read("exported.tran")
+                .find("H                                 V2C1  VANDERSLICE ET AL (1962)"),
             std::string::npos);
 }
 
@@ -330,8 +654,6 @@ TEST(Export, WhatTheFormsCannotHoldIsSaid) {
   std::vector<std::string> two = lines_of(run_support::read_file(kSource / "examples/zelcor2.dat"));
   one[2] = "18.0153";
   one[20] = "-29084.8";
-  one[4] = "0.30000000000000004";
-  two[9] = "0.1 0.2 0.3 0.30000000000000004";
   dir.write("zelcor1.dat", joined(one, "\r\n"));
   dir.write("zelcor2.dat", joined(two, "\r\n"));
   expect_round_trip(
@@ -339,11 +661,38 @@ TEST(Export, WhatTheFormsCannotHoldIsSaid) {
       "zelcor1.dat:3:1: warning: molecular mass of H2O, 18.0153, has no place in the standard "
       "form; an import gives the mass of the elements, 18.01528\n"
       "zelcor1.dat:21:1: warning: formation enthalpy of H2O, -29084.8 K, has no place in the "
-      "standard form; an import gives the fit's own h(298.15 K)/R, -29084.8168 K\n"
-      "zelcor1.dat:5:1: warning: a1 of set 1 of H2O, 0.30000000000000004, needs more digits "
-      "than 15 columns hold; written rounded as \".30000000000000\"\n",
-      "zelcor2.dat:10:1: warning: D of mi faixa 1 of O2, 0.30000000000000004, needs more digits "
-      "than 15 columns hold; written rounded as \".30000000000000\"\n");
+      "standard form; an import gives the fit's own h(298.15 K)/R, -29084.81675019878 K\n");
+}
+
+// A value that no 15-column form reads back to the same double is never written rounded: the
+// export writes nothing, and says which values and where. Near the largest double the rounded
+// text would read back as no number at all.
+TEST(Export, AValueThatNoFormHoldsIsRefused) {
+  ScratchDir dir;
+  std::vector<std::string> one = lines_of(run_support::read_file(kSource / "examples/zelcor1.dat"));
+  std::vector<std::string> two = lines_of(run_support::read_file(kSource / "examples/zelcor2.dat"));
+  one[4] = "0.30000000000000004";
+  one[5] = "1.7976931348623157e308";
+  two[9] = "0.1 0.2 0.3 0.30000000000000004";
+  dir.write("zelcor1.dat", joined(one, "\r\n"));
+  dir.write("zelcor2.dat", joined(two, "\r\n"));
+  const Outcome thermo = run_options({"--export-thermo"});
+  EXPECT_EQ(thermo.status, 1);
+  EXPECT_EQ(thermo.out, "");
+  EXPECT_EQ(thermo.err,
+            "zelcor1.dat:5:1: error: a1 of set 1 of H2O, 0.30000000000000004, needs more digits "
+            "than 15 columns hold (rounded, \".30000000000000\", it would read back as another "
+            "number)\n"
+            "zelcor1.dat:6:1: error: a2 of set 1 of H2O, 1.7976931348623157e+308, needs more "
+            "digits than 15 columns hold (rounded, \".1797693135+309\", it would read back as "
+            "another number)\n");
+  const Outcome transport = run_options({"--export-transport"});
+  EXPECT_EQ(transport.status, 1);
+  EXPECT_EQ(transport.out, "");
+  EXPECT_EQ(transport.err,
+            "zelcor2.dat:10:1: error: D of mi faixa 1 of O2, 0.30000000000000004, needs more "
+            "digits than 15 columns hold (rounded, \".30000000000000\", it would read back as "
+            "another number)\n");
 }
 
 TEST(Export, WithoutTheFileNothingIsCreated) {

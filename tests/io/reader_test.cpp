@@ -427,6 +427,22 @@ TEST(InputFile, PlacesCountRecordsAndColumnsFromOne) {
             "in.dat:3:7: error: text unreadable as a real: \"2.5x\", where the pair is read");
 }
 
+// A record passed over comes back whole, with its place: the labels of a layout, read back.
+TEST(InputFile, ARecordPassedOverGivesItsPlaceAndText) {
+  double a = 0;
+  io::InputFile file =
+      io::InputFile::from_text("faixa 1 (1000-3500 K)\r\n2.5, 3.5\n\nlast, 7\r", "in.dat");
+  const auto passed = [&file] {
+    const std::vector<io::ValueRead> r = file.read({});
+    EXPECT_EQ(r.size(), 1u);
+    return r.empty() ? std::string() : std::to_string(r[0].place.record) + " \"" + r[0].text + "\"";
+  };
+  EXPECT_EQ(passed(), "1 \"faixa 1 (1000-3500 K)\"");  // up to its CR
+  file.read({&a});                                     // the rest of record 2 passed over
+  EXPECT_EQ(passed(), "3 \"\"");
+  EXPECT_EQ(passed(), "4 \"last, 7\"");
+}
+
 // Each item comes back with where its value stood and its text; one given no value, with where
 // the request stood: at its null value, or where a slash ended the request.
 TEST(InputFile, ARequestGivesThePlaceOfEachValue) {

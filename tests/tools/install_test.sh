@@ -26,7 +26,7 @@ for f in bin/zelcor libexec/zelcor/notepad libexec/zelcor/wgnuplot; do
 done
 names="dados.dat zelcor1.dat zelcor2.dat saida2.gnu saida3.gnu saida4.gnu saida5.gnu saida6.gnu
 saida7.gnu saida8.gnu mistura.dat saida-mistura-x.gnu saida-mistura-gama.gnu"
-for f in $names; do
+for f in $names zelcor.thermo zelcor.tran; do
   cmp -s "$src/examples/$f" "$stage/share/zelcor/examples/$f" || fail "share/zelcor/examples/$f"
 done
 doc=$stage/share/doc/zelcor
@@ -83,8 +83,21 @@ for n in 1 2 3 4 5 6 7 8; do
   cmp -s "$ref/saida$n.dat" "$work/saida$n.dat" || fail "installed run: saida$n.dat differs"
 done
 
+# The walk-through of docs/import.md from the package: the installed NASA-form data give the
+# bundled coefficient files.
+mine=$scratch/mine
+mkdir -p "$mine"
+(cd "$mine" && PATH=$plain_path "$stage/bin/zelcor" --import-thermo \
+  "$stage/share/zelcor/examples/zelcor.thermo" >/dev/null 2>&1 </dev/null \
+  && PATH=$plain_path "$stage/bin/zelcor" --import-transport \
+    "$stage/share/zelcor/examples/zelcor.tran" >/dev/null 2>&1 </dev/null)
+expect_eq "imports of the installed data: status" "$?" 0
+for f in zelcor1.dat zelcor2.dat; do
+  cmp -s "$src/examples/$f" "$mine/$f" || fail "imports of the installed data: $f differs"
+done
+
 # The stand-ins: the editor opened on the run parameters and then on the summary, and the seven
-# plots as PNG files (no display) where gnuplot is installed, else wgnuplot's own message.
+# plots as PNG files (no display) where gnuplot is installed, else wgnuplot's own message, once.
 stand_ins_used() {
   local dir=$1 log=$2 n
   expect_eq "$3: files shown in the editor" "$(tr '\n' ' ' <"$log" 2>/dev/null)" \
@@ -94,7 +107,8 @@ stand_ins_used() {
       is_png "$dir/saida$n.png" || fail "$3: the wgnuplot stand-in left no saida$n.png"
     done
   else
-    expect_eq "$3: wgnuplot's messages" "$(grep -c 'wgnuplot: gnuplot not found' "$dir.out")" 7
+    # Said by the run's first plot alone.
+    expect_eq "$3: wgnuplot's messages" "$(grep -c 'wgnuplot: gnuplot not found' "$dir.out")" 1
   fi
 }
 
