@@ -9,9 +9,11 @@
 #include "dados.h"
 #include "io/cp1252.h"
 #include "io/record_writer.h"
+#include "mixture/mistura.h"
 #include "run_error.h"
 #include "sys/blocks.h"
 #include "varia.h"
+#include "zelcor.h"
 
 namespace mixture {
 
@@ -117,7 +119,9 @@ std::vector<io::Warning> mistura(bool csv) {
   warnings.insert(warnings.end(), m.warnings.begin(), m.warnings.end());
   const Elements b = elements_of(m.amounts);
 
-  io::RecordWriter report(kReportFile);
+  // Neither report is ever one of the files that the mixture reads, under any name.
+  constexpr std::string_view kRead[] = {kRunInputs[0], kRunInputs[1], kRunInputs[2], kMisturaFile};
+  io::RecordWriter report(kReportFile, kRead);
   report.write(io::Format(m.mode == 1 ? kEquilibrio.view() : kCongelada.view()), {m.p});
   const io::Format row6("(6(1P,E13.5))");
   report.write(
@@ -127,7 +131,7 @@ std::vector<io::Warning> mistura(bool csv) {
   report.write(columns, {});
   std::unique_ptr<io::RecordWriter> table_csv;
   if (csv) {
-    table_csv = std::make_unique<io::RecordWriter>(kCsvFile);
+    table_csv = std::make_unique<io::RecordWriter>(kCsvFile, kRead);
     table_csv->put(kCsvHeader);
   }
 
