@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "calculo.h"
+#include "cli/init.h"
+#include "codes.h"
 #include "coef.h"
 #include "coef_layout.h"
 #include "dados.h"
@@ -23,6 +25,7 @@
 #include "polynomial.h"
 #include "run_error.h"
 #include "species.h"
+#include "sys/files.h"
 #include "varia.h"
 
 namespace cli {
@@ -38,12 +41,6 @@ constexpr double kTransportJump = 1.0e-2;  // relative, viscosity and conductivi
 constexpr double kMassOff = 1.0e-2;        // relative to the standard molecular mass
 constexpr double kFormationOff = 5.0;      // K, between hform/ru and the fit's h(298.15 K)/R
 constexpr double kFactorOff = 1.0e-2;      // relative, a hform about ru times the fit's value
-
-struct Finding {
-  Place place;
-  std::string severity;
-  std::string text;
-};
 
 int file_order(const std::string& file) {
   if (file == "dados.dat") return 0;
@@ -102,7 +99,7 @@ class Checker {
     return value.text.empty() ? Place{file, 1, 1} : value.place;
   }
   void warn(Place place, std::string text) {
-    findings_.push_back({std::move(place), "warning", std::move(text)});
+    findings_.push_back({std::move(place), "warning", std::move(text), ""});
   }
   void error(const RunError& e) {
     Place place = e.place();
@@ -111,7 +108,7 @@ class Checker {
     if (place.file.empty())
       place =
           at(e.op() == Op::storage ? dados_sources.npontos : dados_sources.tinicio, "dados.dat");
-    findings_.push_back({std::move(place), "error", e.finding() + " [" + code_text(e) + "]"});
+    findings_.push_back({std::move(place), "error", e.finding(), code_text(e)});
   }
   /// The warnings of the reading of dados.dat and, where coef was started, of its files.
   void take_reader_warnings(bool coef_started) {
@@ -119,18 +116,22 @@ class Checker {
     if (!coef_started) return;
     for (const io::Warning& w : coef_sources().warnings) warn(w.place, w.text);
   }
-  /// The lines, in the order of the files, `most` at the most and then their count.
-  void print(std::ostream& out, std::size_t most = SIZE_MAX) {
+  /// The findings in the order of the files, and in each by record and column.
+  std::vector<Finding> sorted() {
     std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
       const int fa = file_order(a.place.file), fb = file_order(b.place.file);
       if (fa != fb) return fa < fb;
       if (a.place.record != b.place.record) return a.place.record < b.place.record;
       return a.place.column < b.place.column;
     });
-    for (std::size_t n = 0; n < findings_.size() && n < most; ++n)
-      out << io::finding_line(findings_[n].place, findings_[n].severity, findings_[n].text) << '\n';
-    if (findings_.size() > most)
-      out << "zelcor: " << findings_.size() - most
+    return findings_;
+  }
+  /// The lines, in the order of the files, `most` at the most and then their count.
+  void print(std::ostream& out, std::size_t most = SIZE_MAX) {
+    const std::vector<Finding> findings = sorted();
+    for (std::size_t n = 0; n < findings.size() && n < most; ++n) out << line(findings[n]) << '\n';
+    if (findings.size() > most)
+      out << "zelcor: " << findings.size() - most
           << " more warnings; 'zelcor --check' lists them all\n";
   }
 
@@ -395,7 +396,7 @@ void Checker::specific_heats() {
 
 }  // namespace
 
-int check(std::ostream& out) {
+std::vector<Finding> check_findings(bool& fails) {
   reset_varia();
   Checker checker;
   std::optional<RunError> failure, mixture_failure, rocket_failure;
@@ -413,6 +414,14 @@ int check(std::ostream& out) {
     computed = true;
   } catch (const RunError& e) {
     failure = e;
+  }
+  // The first report that the run would open, where the folder would refuse it.
+  if (!failure) {
+    if (const int err = sys::predicted_write_error("saida1.dat")) {
+      const std::string why = "saida1.dat: " + sys::failure_reason(err);
+      const codes::Code& c = codes::kReportOpenFailed;
+      failure = RunError(c.kind, c.number, c.op, Place{"saida1.dat", 1, 1}, why, "", "");
+    }
   }
   // The input of --mixture, when there is one: read as --mixture reads it.
   if (std::filesystem::exists(mixture::kMisturaFile)) {
@@ -437,12 +446,23 @@ int check(std::ostream& out) {
   if (read_dados) checker.grid(read_coef);
   if (read_coef) checker.coefficients();
   if (computed) checker.specific_heats();
-  if (failure) checker.error(*failure);
+  if (failure) checker.error(with_start_hint(*failure));
   if (mixture_failure) checker.error(*mixture_failure);
   if (rocket_failure) checker.error(*rocket_failure);
-  checker.print(out);
   reset_varia();
-  return failure || mixture_failure || rocket_failure ? 1 : 0;
+  fails = failure || mixture_failure || rocket_failure;
+  return checker.sorted();
+}
+
+std::string line(const Finding& f) {
+  return io::finding_line(f.place, f.severity,
+                          f.code.empty() ? f.text : f.text + " [" + f.code + "]");
+}
+
+int check(std::ostream& out) {
+  bool fails = false;
+  for (const Finding& f : check_findings(fails)) out << line(f) << '\n';
+  return fails ? 1 : 0;
 }
 
 void warn_of_run(std::ostream& err) {

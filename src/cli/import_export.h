@@ -2,7 +2,9 @@
 // Import of the coefficient files from the standard NASA data forms, and their export to them:
 // --import-thermo, --import-transport, --export-thermo and --export-transport.
 
+#include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +14,10 @@
 #include "nasa/fields.h"
 
 namespace cli {
+
+/// The largest data file an import reads, more than any NASA-form data file holds (the largest
+/// databases are a few megabytes): a larger one is refused by its size before any is read.
+inline constexpr std::size_t kDataFileLimit = std::size_t{64} << 20;
 
 /// What an import makes: the text of the coefficient file, the warnings of the data file, a note
 /// for standard error where the program's own data fill a gap, and what came from where
@@ -34,12 +40,16 @@ Imported zelcor2_from_transport(std::string_view text, std::string_view source,
 
 /// zelcor1.dat, read with the run's layout, in the 80-column form; a warning on `err`, at the
 /// record the value was read from, for every value that an import of the output would not give
-/// back bit for bit. Throws RunError.
-std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
-                                std::span<const layout::Record> block = layout::kZelcor1);
-/// zelcor2.dat, read with the run's layout, in the transport-property form. Throws RunError.
-std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
-                                   std::span<const layout::Record> block = layout::kZelcor2);
+/// back bit for bit. std::nullopt, with an error on `err` for each, where a value needs more
+/// digits than its 15 columns hold. Throws RunError.
+std::optional<std::string> thermo_from_zelcor1(
+    io::InputFile& zelcor1, std::ostream& err,
+    std::span<const layout::Record> block = layout::kZelcor1);
+/// zelcor2.dat, read with the run's layout, in the transport-property form, likewise. Throws
+/// RunError.
+std::optional<std::string> transport_from_zelcor2(
+    io::InputFile& zelcor2, std::ostream& err,
+    std::span<const layout::Record> block = layout::kZelcor2);
 
 /// The options' actions: the process status, 0 done, 1 a failure, 2 an existing output.
 int import_thermo(std::string_view file, std::ostream& out, std::ostream& err);

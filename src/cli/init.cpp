@@ -1,13 +1,17 @@
 #include "cli/init.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/example_files.h"
+#include "codes.h"
 #include "run_error.h"
 #include "sys/files.h"
+#include "zelcor.h"
 
 namespace cli {
 
@@ -33,13 +37,37 @@ bool as_written(const ExampleFile& f) {
   }
 }
 
+// An input of a run that is a file of its own (no link) of 0 bytes: a run in an empty folder
+// leaves dados.dat so, and since nothing in it can be lost, --init writes over it.
+bool empty_input(std::string_view name) {
+  if (std::find(std::begin(kRunInputs), std::end(kRunInputs), name) == std::end(kRunInputs))
+    return false;
+  std::error_code ec;
+  const std::filesystem::path path(name);
+  return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)) &&
+         std::filesystem::file_size(path, ec) == 0 && !ec;
+}
+
 }  // namespace
 
+RunError with_start_hint(const RunError& error) {
+  if (error.code() != codes::kEndOfFile.number || error.place().record != 1) return error;
+  for (const std::string_view name : kRunInputs)
+    if (exists(name) && !empty_input(name)) return error;
+  // The end of a file at its first record has no place in words within its message.
+  return RunError(error.kind(), error.code(), error.op(), error.place(), error.what(), "",
+                  "; none of dados.dat, zelcor1.dat and zelcor2.dat holds anything here: "
+                  "'zelcor --init' writes the example inputs and plot scripts to start from");
+}
+
 int init(std::string_view, std::ostream& out, std::ostream& err) {
-  std::vector<std::string_view> present;
+  std::vector<std::string_view> present, emptied;
   std::vector<sys::NewFile> missing;
   for (const ExampleFile& f : example_files()) {
     if (!exists(f.name)) {
+      missing.push_back({f.name, f.bytes});
+    } else if (empty_input(f.name)) {
+      emptied.push_back(f.name);
       missing.push_back({f.name, f.bytes});
     } else if (!as_written(f)) {
       present.push_back(f.name);
@@ -51,9 +79,16 @@ int init(std::string_view, std::ostream& out, std::ostream& err) {
     err << "Nothing was written. Start in an empty directory, or move them away.\n";
     return 2;
   }
+  // The empty inputs go just before the new files take their names, and come back empty if the
+  // files cannot all be made.
+  for (const std::string_view name : emptied) sys::remove_file(std::string(name));
   const sys::NewFiles result = sys::write_new_files(missing);
   if (result.error != 0) {
-    err << "zelcor: " << result.name << ": " << sys::failure_reason(result.error) << '\n';
+    for (const std::string_view name : emptied) {
+      const sys::NewFile empty{name, ""};
+      sys::write_new_files({&empty, 1});
+    }
+    err << "zelcor: " << result.name << ": " << result.reason << '\n';
     err << "Nothing was left written.\n";
     // Made by someone else meanwhile, as when it was there before.
     return result.error == EEXIST ? 2 : 1;
@@ -63,6 +98,7 @@ int init(std::string_view, std::ostream& out, std::ostream& err) {
   } else {
     out << "Wrote";
     for (const sys::NewFile& f : missing) out << ' ' << f.name;
+    for (const std::string_view name : emptied) out << " (" << name << " in place of an empty one)";
   }
   out << ".\nEdit dados.dat (the number of points, the first and the last temperature), then run"
          " zelcor here.\n";

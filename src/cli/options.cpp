@@ -15,6 +15,7 @@
 #include "io/reader.h"
 #include "mixture/table.h"
 #include "rocket/foguete_run.h"
+#include "run_error.h"
 #include "sys/host.h"
 #include "zelcor.h"
 
@@ -67,14 +68,20 @@ void run() {
     sys::set_end_mode(sys::kClose);
     return;
   }
-  if (!run_flags.batch) {
-    zelcor();
-    return;
+  // A failure passes on its way to the host, which reports it: in an empty folder it leads to
+  // --init.
+  try {
+    if (!run_flags.batch) {
+      zelcor();
+      return;
+    }
+    // The run without the commands that edit and show: the same reports, then the end of a
+    // complete run.
+    work();
+    sys::set_end_mode(sys::kClose);
+  } catch (const RunError& e) {
+    throw with_start_hint(e);
   }
-  // The run without the commands that edit and show: the same reports, then the end of a
-  // complete run.
-  work();
-  sys::set_end_mode(sys::kClose);
 }
 
 int show_help(std::string_view, std::ostream& out, std::ostream&);

@@ -45,7 +45,7 @@ void check_range(double t, std::string_view what) {
 }
 
 /// The mass factors of Wilke's interaction factors of the masses in varia: (Mj/Mi)^(1/4) at
-/// [i][j] and [8 (1 + Mi/Mj)]^(1/2) at [6 + i][j]. Formed once for many states: the same
+/// [i][j] and 1/[8 (1 + Mi/Mj)]^(1/2) at [6 + i][j]. Formed once for many states: the same
 /// operations on the same masses, so the same bits as forming them at each point.
 void wilke_factors(WilkeFactors& f) {
   for (size_t i = 0; i < kGases; ++i) {
@@ -53,7 +53,7 @@ void wilke_factors(WilkeFactors& f) {
     for (size_t j = 0; j < kGases; ++j) {
       const double mass_j = massa(static_cast<int>(j) + 1);
       f[i][j] = std::sqrt(std::sqrt(mass_j / mass_i));
-      f[kGases + i][j] = std::sqrt(8.0 * (1.0 + mass_i / mass_j));
+      f[kGases + i][j] = 1.0 / std::sqrt(8.0 * (1.0 + mass_i / mass_j));
     }
   }
 }
@@ -88,15 +88,27 @@ State properties(const PerGas& x, const Gases& gs, double p, const WilkeFactors&
   st.gamma_frozen = st.cp_frozen / (st.cp_frozen - r);
   st.sound_frozen = std::sqrt(st.gamma_frozen * r * t);
   // Wilke's rule, and the same interaction factors for the frozen conductivity (Mason and
-  // Saxena). The roots are square roots, correctly rounded on every platform.
+  // Saxena). The roots are square roots, correctly rounded on every platform. (mi_i/mi_j)^(1/2)
+  // is formed as (mi_i)^(1/2) times 1/(mi_j)^(1/2), six roots a point instead of 36; the factor
+  // of a gas with itself is exactly 1, as it is by definition, so that one gas alone has its own
+  // viscosity and conductivity to the bit.
+  PerGas root{}, inverse_root{};
+  for (size_t j = 0; j < kGases; ++j) {
+    root[j] = std::sqrt(gs.mi[j]);
+    inverse_root[j] = 1.0 / root[j];
+  }
   double mi = 0.0, k = 0.0;
   for (size_t i = 0; i < kGases; ++i) {
     if (x[i] == 0.0) continue;
     double den = 0.0;
     for (size_t j = 0; j < kGases; ++j) {
       if (x[j] == 0.0) continue;
-      const double a = 1.0 + std::sqrt(gs.mi[i] / gs.mi[j]) * wf[i][j];
-      const double phi = a * a / wf[kGases + i][j];
+      if (j == i) {
+        den = den + x[j];
+        continue;
+      }
+      const double a = 1.0 + root[i] * inverse_root[j] * wf[i][j];
+      const double phi = a * a * wf[kGases + i][j];
       den = den + x[j] * phi;
     }
     mi = mi + x[i] * gs.mi[i] / den;

@@ -391,7 +391,7 @@ TEST(Check, ExampleInputsGiveNoFindingButTheTransportFitsBelowTheirData) {
   EXPECT_EQ(r.exit_code, 0);
 }
 
-// The input of --mixture is read when it is there, as --mixture reads it: the example gives
+// The input of --mixture is read when it is there, as --mixture reads it: the example adds
 // nothing, a value it cannot take is an error at its place, after the run's own findings.
 TEST(Check, TheMixturesInputIsChecked) {
   RunDir dir;

@@ -100,11 +100,94 @@ TEST(Init, RefusesToOverwriteAndWritesNothing) {
 TEST(Init, NamesEveryFileInTheWay) {
   ScratchDir dir;
   dir.write("saida3.gnu", "");
-  dir.write("zelcor1.dat", "");
+  dir.write("zelcor1.dat", "mine\r\n");
   const Outcome o = run_init();
   EXPECT_EQ(o.status, 2);
   EXPECT_NE(o.err.find("here:\n  zelcor1.dat\n  saida3.gnu\nNothing"), std::string::npos) << o.err;
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"saida3.gnu", "zelcor1.dat"}));
+}
+
+// An input of 0 bytes (what a run in an empty folder leaves) holds nothing to lose: --init writes
+// over it. Anything else in the way still stops it, an empty plot script or a link to an empty
+// file included.
+TEST(Init, WritesOverAnEmptyInputAndNothingElse) {
+  struct Case {
+    const char* what;
+    const char* empty;
+    bool link;
+    int status;
+  };
+  const Case cases[] = {
+      {"an empty dados.dat", "dados.dat", false, 0},
+      {"an empty zelcor2.dat", "zelcor2.dat", false, 0},
+      {"an empty plot script", "saida4.gnu", false, 2},
+#ifndef _WIN32
+      {"a link to an empty file", "zelcor1.dat", true, 2},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    if (c.link) {
+      dir.write("elsewhere", "");
+      fs::create_symlink("elsewhere", c.empty);
+    } else {
+      dir.write(c.empty, "");
+    }
+    const Outcome o = run_init();
+    EXPECT_EQ(o.status, c.status) << o.err;
+    if (c.status != 0) {
+      EXPECT_NE(o.err.find("here:\n  " + std::string(c.empty) + "\nNothing"), std::string::npos)
+          << o.err;
+      EXPECT_EQ(dir.read(c.link ? "elsewhere" : c.empty), "");
+      continue;
+    }
+    EXPECT_NE(o.out.find("(" + std::string(c.empty) + " in place of an empty one)"),
+              std::string::npos)
+        << o.out;
+    for (const std::string& name : kExampleNames)
+      EXPECT_EQ(dir.read(name),
+                run_support::read_file(fs::path(ZELCOR_SOURCE_DIR) / "examples" / name))
+          << name;
+  }
+}
+
+// A start in an empty folder leads somewhere: the run's failure and the check name --init, which
+// writes over the dados.dat that the run left empty, and the next run completes.
+TEST(Init, AnEmptyFolderLeadsThroughInitToACompleteRun) {
+  const std::string hint =
+      "; none of dados.dat, zelcor1.dat and zelcor2.dat holds anything here: 'zelcor --init' "
+      "writes the example inputs and plot scripts to start from";
+  run_support::RunDir dir;
+  const run_support::RunResult check = dir.run_with({}, {}, "--check");
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_EQ(run_support::stream_lines(check.out),
+            "dados.dat:1:1: error: end of file: dados.dat does not exist (a run would create it "
+            "empty), where the number of points is read" +
+                hint + " [F6501]\n");
+  const run_support::RunResult first = dir.run();
+  EXPECT_EQ(first.exit_code, 1);
+  EXPECT_EQ(run_support::stream_lines(first.err),
+            "run-time error \nF6501: READ() - end of file: dados.dat is empty: the file did not "
+            "exist and was created empty by this run, where the number of points is read" +
+                hint + "\n");
+  EXPECT_EQ(dir.files(), std::vector<std::string>{"dados.dat"});
+  const run_support::RunResult init = dir.run_with({}, {}, "--init");
+  EXPECT_EQ(init.exit_code, 0) << init.err;
+  const run_support::RunResult run = dir.run();
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.reports(), "12345678");
+}
+
+// Where any input holds something, the failure is the reading's alone.
+TEST(Init, AFolderWithAnInputNamesNoInit) {
+  run_support::RunDir dir;
+  dir.write("zelcor2.dat", "something\n");
+  const run_support::RunResult r = dir.run();
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.find("--init"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("dados.dat is empty: the file did not exist"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
+#include "io/reader.h"
 #include "sys/files.h"
 #include "sys/win32.h"
 #include "zelcor.h"
@@ -97,6 +98,32 @@ TEST(FilesWin, TheSystemsMessageIsOneLineWithoutItsFullStop) {
   EXPECT_FALSE(text.empty());
   EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
   EXPECT_NE(text.back(), '.') << text;
+}
+
+// An input that is a directory fails at its first read, as on the other systems (F6500, the
+// same words), not at its open.
+TEST(FilesWin, AnInputThatIsADirectoryFailsAtItsFirstRead) {
+  ScratchDir dir;
+  CreateDirectoryA("zelcor1.dat", nullptr);
+  io::InputFile file("zelcor1.dat");
+  double value = 0.0;
+  const RunError e = RUN_ERROR_OF(file.read({&value}));
+  EXPECT_EQ(e.code(), 6500);
+  EXPECT_EQ(e.finding(), std::string("the file cannot be read: ") + std::strerror(EISDIR));
+}
+
+// An import's FILE that is a device is refused at once, never read: AUX and COM1 would wait for
+// ever, Z:\dev\zero (the machine's own /dev/zero under Wine) would fill the memory.
+TEST(FilesWin, ADataFileThatIsADeviceIsRefusedAtOnce) {
+  for (const char* name : {"NUL", "AUX", "COM1", "Z:\\dev\\zero"}) {
+    SCOPED_TRACE(name);
+    const RunError e = RUN_ERROR_OF(sys::read_data_file(name, 1 << 20));
+    // Refused as a device, or not opened at all where the system has no such device.
+    EXPECT_TRUE(e.code() == 6500 || e.code() == 6416) << e.what();
+    if (e.code() == 6500) {
+      EXPECT_EQ(std::string(e.what()), std::string(name) + ": a device, not a file");
+    }
+  }
 }
 
 }  // namespace

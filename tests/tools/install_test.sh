@@ -98,7 +98,7 @@ for f in zelcor1.dat zelcor2.dat; do
 done
 
 # The stand-ins: the editor opened on the run parameters and then on the summary, and the seven
-# plots as PNG files (no display) where gnuplot is installed, else wgnuplot's own message.
+# plots as PNG files (no display) where gnuplot is installed, else wgnuplot's own message, once.
 stand_ins_used() {
   local dir=$1 log=$2 n
   expect_eq "$3: files shown in the editor" "$(tr '\n' ' ' <"$log" 2>/dev/null)" \
@@ -108,7 +108,8 @@ stand_ins_used() {
       is_png "$dir/saida$n.png" || fail "$3: the wgnuplot stand-in left no saida$n.png"
     done
   else
-    expect_eq "$3: wgnuplot's messages" "$(grep -c 'wgnuplot: gnuplot not found' "$dir.out")" 7
+    # Said by the run's first plot alone.
+    expect_eq "$3: wgnuplot's messages" "$(grep -c 'wgnuplot: gnuplot not found' "$dir.out")" 1
   fi
 }
 
