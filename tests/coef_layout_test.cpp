@@ -59,12 +59,15 @@ std::int64_t record_of(const std::vector<Record>& block, int i, Datum datum, int
   return 0;
 }
 
-// The record numbers that the warnings of an export name, in order: "zelcor1.dat:26:1: warning".
+// The record numbers that the warnings (or errors) of an export name, in order:
+// "zelcor1.dat:26:1: warning".
 std::vector<std::int64_t> warned_records(const std::string& warnings) {
   std::vector<std::int64_t> out;
   for (const std::string& w : lines_of(warnings)) {
     const std::size_t colon = w.find(':');
-    if (colon == std::string::npos || w.find(":1: warning: ", colon) == std::string::npos) continue;
+    if (colon == std::string::npos || (w.find(":1: warning: ", colon) == std::string::npos &&
+                                       w.find(":1: error: ", colon) == std::string::npos))
+      continue;
     out.push_back(std::stoll(w.substr(colon + 1)));
   }
   return out;

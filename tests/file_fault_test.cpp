@@ -483,6 +483,72 @@ TEST(FileFault, InputThatIsNoRegularFileFailsAtOnce) {
   }
 }
 
+// --check foretells the run: for each state of the inputs and the folder, the check's error is
+// the run's failure, its code and its words, side by side.
+TEST(FileFault, CheckForetellsTheRunsFailure) {
+  struct Case {
+    const char* what;
+    const char* input;  // the input that the case replaces or removes
+    std::function<void(const RunDir&)> make;
+    bool read_only = false;  // the working directory on a read-only file system
+  };
+  const Case cases[] = {
+      {"zelcor1.dat a dangling link", "zelcor1.dat",
+       [](const RunDir& d) {
+         fs::remove(d.path("zelcor1.dat"));
+         fs::create_symlink("nowhere", d.path("zelcor1.dat"));
+       }},
+      {"zelcor2.dat a directory", "zelcor2.dat",
+       [](const RunDir& d) {
+         fs::remove(d.path("zelcor2.dat"));
+         fs::create_directory(d.path("zelcor2.dat"));
+       }},
+      {"dados.dat a FIFO", "dados.dat",
+       [](const RunDir& d) {
+         fs::remove(d.path("dados.dat"));
+         make_fifo(d.path("dados.dat"));
+       }},
+      {"zelcor2.dat missing in a read-only folder", "zelcor2.dat",
+       [](const RunDir& d) { fs::remove(d.path("zelcor2.dat")); }, true},
+      {"every input there, in a read-only folder", "", [](const RunDir&) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDir dir;
+    put_inputs(dir);
+    c.make(dir);
+    Limits limits;
+    limits.seconds = kSeconds;
+    limits.read_only_directory = c.read_only;
+    const RunResult run = dir.run(limits);
+    if (run.exit_code == 125) GTEST_SKIP() << "no read-only bind mount can be made here";
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    const RunResult check = dir.run_args({"--check"}, limits);
+    EXPECT_EQ(check.exit_code, 1) << check.err;
+    // "run-time error \nF6416: OPEN() - WORDS[ in FILE, record 1, column 1...]\n" beside
+    // "FILE:1:1: error: WORDS[...] [F6416]\n".
+    const std::string head = "run-time error \n";
+    ASSERT_EQ(run.err.substr(0, head.size()), head);
+    const std::string first = run.err.substr(head.size(), run.err.find('\n', head.size()) - head.size());
+    const std::string code = first.substr(0, 5);
+    const std::string words = first.substr(first.find(" - ") + 3);
+    // The check's error line, among its warnings.
+    const std::size_t error_at = check.out.find(":1:1: error: ");
+    ASSERT_NE(error_at, std::string::npos) << check.out;
+    const std::size_t line_at = check.out.rfind('\n', error_at) + 1;  // npos + 1 is 0
+    const std::string error_line =
+        check.out.substr(line_at, check.out.find('\n', error_at) + 1 - line_at);
+    const std::string file = error_line.substr(0, error_line.find(':'));
+    // The run names the place in words after the message; the check, before it.
+    const std::string in_words = " in " + file + ", record 1, column 1";
+    std::string run_words = words;
+    if (const std::size_t at = run_words.find(in_words); at != std::string::npos)
+      run_words.erase(at, in_words.size());
+    EXPECT_EQ(error_line, file + ":1:1: error: " + run_words + " [" + code + "]\n") << first;
+    expect_inputs_unchanged(dir, c.input);
+  }
+}
+
 // A missing input is created empty, but never where a symbolic link points: outside the working
 // directory nothing appears.
 TEST(FileFault, MissingInputBehindADanglingLinkIsNotCreated) {

@@ -9,10 +9,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/run_support.h"
+#include "sys/host_platform.h"
 #include "sys/win32.h"
 
 namespace fs = std::filesystem;
@@ -142,13 +144,14 @@ TEST(SecurityWin, ASecondRunInTheSameFolderEndsAtOnce) {
   ASSERT_GT(n, 0u);
   std::string path(full, n);
   while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-  std::string name = "Local\\zelcor-run:";
-  for (const char c : path)
-    name += c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  HANDLE held = CreateMutexA(nullptr, TRUE, name.c_str());
-  ASSERT_NE(held, nullptr);
+  // What a run holds: the folder's lock, taken here by this process.
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  std::optional<sys::DirectoryLock> held;
+  held.emplace();
+  fs::current_path(previous);
   const RunResult busy = dir.run();
-  CloseHandle(held);
+  held.reset();
   EXPECT_EQ(busy.exit_code, 1) << busy.err;
   EXPECT_EQ(busy.err,
             "run-time error \nF6401: OPEN() - " + path + ": another run is using the directory\n");

@@ -14,6 +14,7 @@
 
 #include "calculo.h"
 #include "cli/init.h"
+#include "codes.h"
 #include "coef.h"
 #include "coef_layout.h"
 #include "dados.h"
@@ -23,6 +24,7 @@
 #include "polynomial.h"
 #include "run_error.h"
 #include "species.h"
+#include "sys/files.h"
 #include "varia.h"
 
 namespace cli {
@@ -412,6 +414,14 @@ int check(std::ostream& out) {
     computed = true;
   } catch (const RunError& e) {
     failure = e;
+  }
+  // The first report that the run would open, where the folder would refuse it.
+  if (!failure) {
+    if (const int err = sys::predicted_write_error("saida1.dat")) {
+      const std::string why = "saida1.dat: " + sys::failure_reason(err);
+      const codes::Code& c = codes::kReportOpenFailed;
+      failure = RunError(c.kind, c.number, c.op, Place{"saida1.dat", 1, 1}, why, "", "");
+    }
   }
   // The input of --mixture, when there is one: read as --mixture reads it.
   if (std::filesystem::exists(mixture::kMisturaFile)) {

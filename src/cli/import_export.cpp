@@ -102,6 +102,20 @@ std::string hform_text(const Caloric& lower) {
   return nasa::shortest(h_r(lower, 298.15));
 }
 
+/// The same for the set 2 of an imported species, whose coefficients may be so large that
+/// h(298.15 K) overflows: "inf" or "nan" would be written, which no reader takes back. Throws
+/// DataError at the species' first record, naming it and the coefficients.
+std::string imported_hform_text(const Caloric& set2, const nasa::ThermoSpecies& sp) {
+  const double h = h_r(set2, 298.15);
+  if (std::isfinite(h)) return hform_text(set2);
+  std::string coefficients;
+  for (const double a : set2) coefficients += (coefficients.empty() ? "" : " ") + nasa::shortest(a);
+  throw nasa::DataError(sp.line, 1,
+                        "formation enthalpy of " + nasa::printable(sp.name) +
+                            ": h(298.15 K)/R of the fit below 1000 K is " + nasa::shortest(h) +
+                            ", not a number a file holds (a1..a7: " + coefficients + ")");
+}
+
 /// "H 1.00794, O 15.9994": the atomic weights the masses are made of.
 std::string weights_text() {
   std::string s;
@@ -251,7 +265,7 @@ Imported zelcor1_from_thermo(std::string_view text, std::string_view source,
       case layout::Datum::massa:
         return mass_text(i);
       case layout::Datum::hform:
-        return hform_text(set2);
+        return imported_hform_text(set2, *sp);
       case layout::Datum::acoef:
         return caloric_value((r.faixa == 1 ? set1 : set2)[std::size_t(r.n - 1)]);
       case layout::Datum::label:
@@ -417,17 +431,19 @@ int species_index(std::string_view nasa_name) {
   return i;
 }
 
-void warn_inexact(std::ostream& err, const std::string& file, std::int64_t record,
-                  const std::string& what, double value, const std::string& written) {
-  err << file << ":" << record << ":1: warning: " << what << ", " << nasa::shortest(value)
-      << ", needs more digits than 15 columns hold; written rounded as \""
-      << std::string(nasa::trimmed(written)) << "\"\n";
+// A value that no 15-column form reads back to: the text rounded would give another number
+// (near the largest double, none at all), so the export writes nothing.
+void refuse_inexact(std::ostream& err, const std::string& file, std::int64_t record,
+                    const std::string& what, double value, const std::string& written) {
+  err << file << ":" << record << ":1: error: " << what << ", " << nasa::shortest(value)
+      << ", needs more digits than 15 columns hold (rounded, \""
+      << std::string(nasa::trimmed(written)) << "\", it would read back as another number)\n";
 }
 
 }  // namespace
 
-std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
-                                std::span<const layout::Record> block) {
+std::optional<std::string> thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
+                                               std::span<const layout::Record> block) {
   Fixed<7> mass, hform;
   Fixed<7, 7, 2> acoef;
   Fixed<6, 4, 2> unused;
@@ -489,16 +505,17 @@ std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
       inexact);
   for (const nasa::InexactField& f : inexact) {
     const int i = species_index(f.species);
-    warn_inexact(err, "zelcor1.dat", at.acoef(i, f.number, f.set).place.record,
+    refuse_inexact(err, "zelcor1.dat", at.acoef(i, f.number, f.set).place.record,
                  "a" + std::to_string(f.number) + " of set " + std::to_string(f.set) + " of " +
                      species_name(i),
                  f.value, f.written);
   }
+  if (!inexact.empty()) return std::nullopt;
   return text;
 }
 
-std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
-                                   std::span<const layout::Record> block) {
+std::optional<std::string> transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
+                                                  std::span<const layout::Record> block) {
   Fixed<7> unused_7;
   Fixed<7, 7, 2> unused_caloric;
   Fixed<6, 4, 2> micoef, kcoef;
@@ -554,11 +571,12 @@ std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
     const int faixa = count == 2 && f.set == 1 ? 2 : 1;
     const int letter = (f.number - 1) % 4 + 1;
     const io::ValueRead& value = (viscosity ? at.micoef : at.kcoef)(i, letter, faixa);
-    warn_inexact(err, "zelcor2.dat", value.place.record,
+    refuse_inexact(err, "zelcor2.dat", value.place.record,
                  std::string(1, "ABCD"[letter - 1]) + " of " + (viscosity ? "mi" : "k") +
                      " faixa " + std::to_string(faixa) + " of " + species_name(i),
                  f.value, f.written);
   }
+  if (!inexact.empty()) return std::nullopt;
   return text;
 }
 
@@ -603,15 +621,15 @@ int import(std::string_view file, const char* output,
     return 2;
   }
   if (written.error != 0) {
-    err << "zelcor: " << output << ": " << sys::failure_reason(written.error)
-        << "; nothing was written\n";
+    err << "zelcor: " << output << ": " << written.reason << "; nothing was written\n";
     return 1;
   }
   out << "Wrote " << output << ": " << sys::escaped(result.origin) << ".\n";
   return 0;
 }
 
-int export_file(const char* input, std::string (*convert)(io::InputFile&, std::ostream&),
+int export_file(const char* input,
+                std::optional<std::string> (*convert)(io::InputFile&, std::ostream&),
                 std::ostream& out, std::ostream& err) {
   // Never created by the export, as the run's open would create it.
   std::error_code ec;
@@ -622,9 +640,10 @@ int export_file(const char* input, std::string (*convert)(io::InputFile&, std::o
   try {
     io::InputFile file(input);
     std::ostringstream warnings;
-    const std::string text = convert(file, warnings);
+    const std::optional<std::string> text = convert(file, warnings);
     err << warnings.str();
-    out << text << std::flush;
+    if (!text) return 1;
+    out << *text << std::flush;
     return out ? 0 : 1;
   } catch (const RunError& e) {
     err << "zelcor: " << input << ": " << failure_text(e) << "\n";

@@ -3,6 +3,7 @@
 // --import-thermo, --import-transport, --export-thermo and --export-transport.
 
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,12 +35,16 @@ Imported zelcor2_from_transport(std::string_view text, std::string_view source,
 
 /// zelcor1.dat, read with the run's layout, in the 80-column form; a warning on `err`, at the
 /// record the value was read from, for every value that an import of the output would not give
-/// back bit for bit. Throws RunError.
-std::string thermo_from_zelcor1(io::InputFile& zelcor1, std::ostream& err,
-                                std::span<const layout::Record> block = layout::kZelcor1);
-/// zelcor2.dat, read with the run's layout, in the transport-property form. Throws RunError.
-std::string transport_from_zelcor2(io::InputFile& zelcor2, std::ostream& err,
-                                   std::span<const layout::Record> block = layout::kZelcor2);
+/// back bit for bit. std::nullopt, with an error on `err` for each, where a value needs more
+/// digits than its 15 columns hold. Throws RunError.
+std::optional<std::string> thermo_from_zelcor1(
+    io::InputFile& zelcor1, std::ostream& err,
+    std::span<const layout::Record> block = layout::kZelcor1);
+/// zelcor2.dat, read with the run's layout, in the transport-property form, likewise. Throws
+/// RunError.
+std::optional<std::string> transport_from_zelcor2(
+    io::InputFile& zelcor2, std::ostream& err,
+    std::span<const layout::Record> block = layout::kZelcor2);
 
 /// The options' actions: the process status, 0 done, 1 a failure, 2 an existing output.
 int import_thermo(std::string_view file, std::ostream& out, std::ostream& err);

@@ -88,7 +88,7 @@ int init(std::string_view, std::ostream& out, std::ostream& err) {
       const sys::NewFile empty{name, ""};
       sys::write_new_files({&empty, 1});
     }
-    err << "zelcor: " << result.name << ": " << sys::failure_reason(result.error) << '\n';
+    err << "zelcor: " << result.name << ": " << result.reason << '\n';
     err << "Nothing was left written.\n";
     // Made by someone else meanwhile, as when it was there before.
     return result.error == EEXIST ? 2 : 1;

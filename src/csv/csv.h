@@ -23,10 +23,10 @@ char* put_number(char* out, double value);
 
 /// One column of a table file: its name with its unit, and where its values come from.
 struct Column {
-  std::string name;                           ///< "T (K)", "H2O (MJ/kmol)", "mu H2O (Pa.s)"
-  const report_tables::Property* table;       ///< nullptr for the temperature
-  int species;                                ///< 1..7 in the table
-  bool molar;                                 ///< the table report's value, else the table's own
+  std::string name;                      ///< "T (K)", "H2O (MJ/kmol)", "mu H2O (Pa.s)"
+  const report_tables::Property* table;  ///< nullptr for the temperature
+  int species;                           ///< 1..7 in the table
+  bool molar;                            ///< the table report's value, else the table's own
   /// The value at point j, converted as the column says. Throws RunError as the molar values do.
   double value(std::int32_t j) const;
 };

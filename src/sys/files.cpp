@@ -145,6 +145,10 @@ std::string failure_reason(int err) {
   return platform::reason(err);
 }
 
+int predicted_write_error(const std::string& name) {
+  return platform::predicted_write_error(name.c_str());
+}
+
 std::string escaped(std::string_view text) {
   std::string out;
   for (const char ch : text) {
@@ -165,7 +169,15 @@ OpenedInput open_input(const std::string& name, bool create) {
   bool created = false;
   platform::clear_error();
   int fd = open_file(name, O_RDONLY | kNoBlock);
-  if (fd < 0 && errno == ENOENT && !create) return {-1, false};
+  if (fd < 0 && errno == ENOENT && !create) {
+    // Left missing, with the failure that the open which creates it would meet.
+    if (platform::link_target(name.c_str()))
+      throw codes::error(codes::kInputOpenFailed,
+                         ": " + name + " is a symbolic link to a missing file");
+    if (const int err = platform::predicted_write_error(name.c_str()))
+      input_open_failed(name, err);
+    return {-1, false};
+  }
   if (fd < 0 && errno == ENOENT) {
     // Created empty where it is missing; O_EXCL (with O_NOFOLLOW) fails on a symbolic link,
     // dangling or not, so nothing is ever created where a link points.
@@ -309,15 +321,15 @@ std::string temporary_name(std::string_view name, std::size_t number) {
          std::to_string(number);
 }
 
-// Writes one temporary file whole; 0 or the errno of its first failure. A file made and then
-// not written whole is removed.
-int write_temporary(const std::string& name, std::string_view bytes) {
+// Writes one temporary file whole; 0 or the errno of its first failure. `made`: whether the
+// file was created, whole or not.
+int write_temporary(const std::string& name, std::string_view bytes, bool& made) {
   const int fd = open_file(name, O_WRONLY | O_CREAT | O_EXCL | kNoFollow, 0666);
+  made = fd >= 0;
   if (fd < 0) return errno;
   int error = write_file(fd, bytes.data(), bytes.size());
   const int closed = close_file(fd);
   if (error == 0) error = closed;
-  if (error != 0) remove_file(name);
   return error;
 }
 
@@ -374,26 +386,30 @@ NewFiles write_new_files(std::span<const NewFile> files) {
   const SignalsHeld held;
   std::vector<std::string> temporary;
   const auto undo = [&](std::size_t moved, int error, std::string_view name) {
+    // The reason first: the removals below leave the system's last error of their own.
+    NewFiles failed{error, std::string(name), failure_reason(error)};
     for (std::size_t i = 0; i < moved; ++i) remove_file(std::string(files[i].name));
     for (std::size_t i = moved; i < temporary.size(); ++i) remove_file(temporary[i]);
-    return NewFiles{error, std::string(name)};
+    return failed;
   };
   for (const NewFile& f : files) {
     // A leftover of another program's by the first name: the next one is taken.
     std::string tmp;
     int error = EEXIST;
-    for (std::size_t n = 0; n < 100 && error == EEXIST; ++n) {
+    bool made = false;
+    for (std::size_t n = 0; n < 100 && error == EEXIST && !made; ++n) {
       tmp = temporary_name(f.name, n);
-      error = write_temporary(tmp, f.bytes);
+      error = write_temporary(tmp, f.bytes, made);
     }
+    // A temporary file made and not written whole goes with the others.
+    if (made) temporary.push_back(tmp);
     if (error != 0) return undo(0, error, f.name);
-    temporary.push_back(tmp);
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const int error = move_new_file(temporary[i], std::string(files[i].name));
     if (error != 0) return undo(i, error, files[i].name);
   }
-  return {0, ""};
+  return {0, "", ""};
 }
 
 }  // namespace sys

@@ -46,8 +46,15 @@ struct OpenedInput {
 /// Opens an input file for reading only: an existing file without change, a missing one created
 /// empty (never through a symbolic link). Throws RunError F6416 (open) when it cannot be opened
 /// and F6500 (read) when it is no regular file (a FIFO, a device, a socket). With `create`
-/// false a missing file is left missing and gives the descriptor -1.
+/// false a missing file is left missing and gives the descriptor -1, unless the open that would
+/// create it is known to fail: then it throws that failure (a dangling link, a folder that may
+/// not be written).
 OpenedInput open_input(const std::string& name, bool create = true);
+
+/// The errno with which a run's open of `name` for writing would fail (a report, or a missing
+/// input that it creates), told without creating or changing anything; 0 when it would not, or
+/// cannot be told.
+int predicted_write_error(const std::string& name);
 
 /// The whole of a data file that an option reads (never created, a regular file, read only),
 /// refused beyond `limit` bytes before any is read. Throws RunError F6416 (open) when it cannot
@@ -89,10 +96,12 @@ struct NewFile {
 };
 
 /// How write_new_files ended: the errno of the first failure (0 when every file is in place),
-/// and the name of the file it was making then.
+/// the name of the file it was making then, and the system's reason for it (on Windows its own,
+/// "There is not enough space on the disk", not the C runtime's mapping of it).
 struct NewFiles {
   int error;
   std::string name;
+  std::string reason;
 };
 
 /// Makes every file of `files`, or none: each is written whole under a temporary name beside

@@ -50,6 +50,10 @@ std::optional<std::string> link_target(const char* name);
 /// nothing.
 bool harmless_device(const struct stat& st);
 
+/// The errno with which opening `name` for writing (creating it where it is missing) would fail,
+/// told without creating or changing anything; 0 when it would not, or cannot be told.
+int predicted_write_error(const char* name);
+
 bool is_fifo(const struct stat& st);
 /// A socket cannot be opened at all (ENXIO); its name tells what it is.
 bool is_socket_name(const char* name);

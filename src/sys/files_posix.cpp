@@ -110,6 +110,16 @@ bool harmless_device(const struct stat& st) {
   return false;
 }
 
+// access() asks with the real user's rights and sees a read-only file system, as the open would.
+int predicted_write_error(const char* name) {
+  if (::access(name, W_OK) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  std::string folder(name);
+  const std::size_t slash = folder.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+  return ::access(folder.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
 bool is_fifo(const struct stat& st) {
   return S_ISFIFO(st.st_mode);
 }

@@ -60,12 +60,38 @@ HANDLE handle_of(int fd) {
 
 }  // namespace
 
+namespace {
+
+bool is_directory(int fd) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return GetFileInformationByHandle(handle_of(fd), &info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+// The C runtime opens no directory. An input that is one is opened as the other systems open
+// it, so that its first read fails as theirs does (F6500, "Is a directory"), not its open.
 int open(const char* name, int flags, int mode) {
-  return ::_open(name, flags, mode);
+  const int fd = ::_open(name, flags, mode);
+  const DWORD attributes = fd < 0 && (flags & (_O_WRONLY | _O_RDWR | _O_CREAT)) == 0
+                               ? GetFileAttributesA(name)
+                               : INVALID_FILE_ATTRIBUTES;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return fd;
+  HANDLE folder = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return fd;
+  const int opened = ::_open_osfhandle(reinterpret_cast<intptr_t>(folder), _O_RDONLY);
+  if (opened < 0) CloseHandle(folder);
+  _doserrno = 0;
+  return opened < 0 ? fd : opened;
 }
 
 std::int64_t read(int fd, char* data, std::size_t n) {
-  return ::_read(fd, data, static_cast<unsigned>(n));
+  const int r = ::_read(fd, data, static_cast<unsigned>(n));
+  if (r < 0 && is_directory(fd)) set_error(EISDIR);
+  return r;
 }
 
 std::int64_t write(int fd, const char* data, std::size_t n) {
@@ -163,6 +189,11 @@ std::optional<std::string> link_target(const char* name) {
 // and, under Wine, the host's own devices: any character device is as the system gives it.
 bool harmless_device(const struct stat& st) {
   return (st.st_mode & S_IFMT) == S_IFCHR;
+}
+
+// Windows tells the rights on a folder by its access lists, which only an open reads right.
+int predicted_write_error(const char*) {
+  return 0;
 }
 
 // No FIFOs and no sockets in the file system.

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "codes.h"
 #include "run_error.h"
+#include "sys/files.h"
 #include "sys/host.h"
 #include "sys/host_platform.h"
 
@@ -47,29 +49,44 @@ void show_failure(const RunError& error) {
   report_failure(error, std::cerr);
 }
 
+namespace {
+
+std::string working_directory() {
+  std::string where = ".";
+  if (char* cwd = ::getcwd(nullptr, 0)) {
+    where = cwd;
+    std::free(cwd);
+  }
+  return where;
+}
+
+}  // namespace
+
 // flock on the directory itself: nothing is created in it, the lock goes with the process
-// however it ends, and no program that the run starts inherits the descriptor.
+// however it ends, and no program that the run starts inherits the descriptor. A directory that
+// cannot be opened for it (one that may be entered and written but not read) is no directory
+// without locks: a second run there would meet no lock either, so none starts.
 DirectoryLock::DirectoryLock() : handle_(-1) {
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  const int fd = open_file(".", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) {
+    const int err = errno;
+    throw codes::error_saying(codes::kReportOpenFailed, working_directory() +
+                                                            ": the directory cannot be locked: " +
+                                                            std::strerror(err));
+  }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     const int err = errno;
-    ::close(fd);
+    close_file(fd);
     if (err != EWOULDBLOCK) return;  // a file system without locks: the run goes on
-    std::string where = ".";
-    if (char* cwd = ::getcwd(nullptr, 0)) {
-      where = cwd;
-      std::free(cwd);
-    }
     throw codes::error_saying(codes::kReportOpenFailed,
-                              where + ": another run is using the directory");
+                              working_directory() + ": another run is using the directory");
   }
   handle_ = fd;
 }
 
 DirectoryLock::~DirectoryLock() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  if (handle_ >= 0) close_file(static_cast<int>(handle_));
 }
 
 }  // namespace sys

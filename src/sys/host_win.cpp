@@ -2,13 +2,14 @@
 #include <io.h>
 #include <stdio.h>
 
-#include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <iostream>
 #include <string>
 
 #include "codes.h"
 #include "run_error.h"
+#include "sys/files.h"
 #include "sys/host.h"
 #include "sys/host_platform.h"
 #include "sys/win32.h"
@@ -80,35 +81,38 @@ void show_failure(const RunError& error) {
   }
 }
 
-// A named mutex whose name is the directory's full path: the name is the lock, no file is made,
-// and the system lets it go when the process ends, however it ends. Names are compared exactly,
-// file names are not: the path is taken in upper case, and the backslashes that a kernel object's
-// name may not hold become slashes.
+// A named mutex whose name is the directory's identity, its volume's serial number and its index
+// on the volume: the name is the lock, no file is made, and the system lets it go when the
+// process ends, however it ends. Every path to one folder (a link, a junction, subst, a second
+// drive letter, a name outside the ANSI code page) meets the same lock, and two folders never
+// do. A folder whose identity cannot be had is not run in: another run could not be kept out.
 DirectoryLock::DirectoryLock() : handle_(0) {
   char full[MAX_PATH * 4];
   const DWORD n = GetFullPathNameA(".", sizeof full, full, nullptr);
-  if (n == 0 || n >= sizeof full) return;
-  std::string path(full, n);
+  std::string path = n == 0 || n >= sizeof full ? std::string(".") : std::string(full, n);
   while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
-  std::string name = "Local\\zelcor-run:";
-  for (const char c : path) {
-    name += c == '\\' ? '/' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  if (name.size() >= MAX_PATH) {
-    // Too long for a name: the path's 64-bit FNV-1a hash stands for it.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : name) {
-      hash ^= static_cast<unsigned char>(c);
-      hash *= 1099511628211ull;
-    }
-    name = "Local\\zelcor-run-hash:" + std::to_string(hash);
-  }
-  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
-  if (mutex == nullptr) return;  // no object could be made: the run goes on
+  const auto refuse = [&](const std::string& why) {
+    return codes::error_saying(codes::kReportOpenFailed, path + ": " + why);
+  };
+  // No access asked for, every sharing allowed: the folder stays free for every other program.
+  HANDLE folder = CreateFileW(L".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = folder != INVALID_HANDLE_VALUE && GetFileInformationByHandle(folder, &info);
+  const DWORD error = GetLastError();
+  if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
+  if (!known) throw refuse("the directory cannot be locked: " + windows_message(error));
+  char name[64];
+  std::snprintf(name, sizeof name, "Local\\zelcor-run:%08lx-%08lx%08lx",
+                static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                static_cast<unsigned long>(info.nFileIndexHigh),
+                static_cast<unsigned long>(info.nFileIndexLow));
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name);
+  if (mutex == nullptr)
+    throw refuse("the directory cannot be locked: " + windows_message(GetLastError()));
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
-    throw codes::error_saying(codes::kReportOpenFailed,
-                              path + ": another run is using the directory");
+    throw refuse("another run is using the directory");
   }
   handle_ = reinterpret_cast<std::intptr_t>(mutex);
 }

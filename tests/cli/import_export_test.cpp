@@ -330,6 +330,17 @@ const Malformed kMalformed[] = {
      "bad.dat:33:1: error: record 3 of H2O(L) expected, found the end of the file"},
     {"a blank line inside a species", true, [](auto& l) { l[8] = ""; },
      "bad.dat:9:1: error: record 3 of H2O expected, found a blank line"},
+    // A byte that a terminal takes for a control (0x9B opens a control sequence) reaches it
+    // escaped.
+    {"a control byte in a coefficient", true, [](auto& l) { l[11].replace(28, 1, "\x9b"); },
+     "bad.dat:12:16: error: coefficient a2 of the upper range of O2: a number expected in "
+     "columns 16-30, found \" 6.56365523E-\\x9B4\""},
+    // h(298.15 K) overflows: "inf" would be written, which no reader takes back.
+    {"a coefficient so large that the formation enthalpy overflows", true,
+     [](auto& l) { l[9].replace(0, 15, "1.00000000E+307"); },
+     "bad.dat:7:1: error: formation enthalpy of H2O: h(298.15 K)/R of the fit below 1000 K is "
+     "inf, not a number a file holds (a1..a7: 4.19864056 -0.0020364341 6.52040211e-06 1e+307 "
+     "1.77197817e-12 -30293.7267 -0.849032208)"},
     {"other elements", true, [](auto& l) { l[26].replace(33, 1, "2"); },
      "bad.dat:27:25: error: elements of OH: O 1 H 1 expected, found O 1 H 2"},
     {"an unreadable default temperature", true, [](auto& l) { l[5].replace(19, 1, "O"); },
@@ -618,8 +629,6 @@ TEST(Export, WhatTheFormsCannotHoldIsSaid) {
   std::vector<std::string> two = lines_of(run_support::read_file(kSource / "examples/zelcor2.dat"));
   one[2] = "18.0153";
   one[20] = "-29084.8";
-  one[4] = "0.30000000000000004";
-  two[9] = "0.1 0.2 0.3 0.30000000000000004";
   dir.write("zelcor1.dat", joined(one, "\r\n"));
   dir.write("zelcor2.dat", joined(two, "\r\n"));
   expect_round_trip(
@@ -627,11 +636,38 @@ TEST(Export, WhatTheFormsCannotHoldIsSaid) {
       "zelcor1.dat:3:1: warning: molecular mass of H2O, 18.0153, has no place in the standard "
       "form; an import gives the mass of the elements, 18.01528\n"
       "zelcor1.dat:21:1: warning: formation enthalpy of H2O, -29084.8 K, has no place in the "
-      "standard form; an import gives the fit's own h(298.15 K)/R, -29084.81675019878 K\n"
-      "zelcor1.dat:5:1: warning: a1 of set 1 of H2O, 0.30000000000000004, needs more digits "
-      "than 15 columns hold; written rounded as \".30000000000000\"\n",
-      "zelcor2.dat:10:1: warning: D of mi faixa 1 of O2, 0.30000000000000004, needs more digits "
-      "than 15 columns hold; written rounded as \".30000000000000\"\n");
+      "standard form; an import gives the fit's own h(298.15 K)/R, -29084.81675019878 K\n");
+}
+
+// A value that no 15-column form reads back to the same double is never written rounded: the
+// export writes nothing, and says which values and where. Near the largest double the rounded
+// text would read back as no number at all.
+TEST(Export, AValueThatNoFormHoldsIsRefused) {
+  ScratchDir dir;
+  std::vector<std::string> one = lines_of(run_support::read_file(kSource / "examples/zelcor1.dat"));
+  std::vector<std::string> two = lines_of(run_support::read_file(kSource / "examples/zelcor2.dat"));
+  one[4] = "0.30000000000000004";
+  one[5] = "1.7976931348623157e308";
+  two[9] = "0.1 0.2 0.3 0.30000000000000004";
+  dir.write("zelcor1.dat", joined(one, "\r\n"));
+  dir.write("zelcor2.dat", joined(two, "\r\n"));
+  const Outcome thermo = run_options({"--export-thermo"});
+  EXPECT_EQ(thermo.status, 1);
+  EXPECT_EQ(thermo.out, "");
+  EXPECT_EQ(thermo.err,
+            "zelcor1.dat:5:1: error: a1 of set 1 of H2O, 0.30000000000000004, needs more digits "
+            "than 15 columns hold (rounded, \".30000000000000\", it would read back as another "
+            "number)\n"
+            "zelcor1.dat:6:1: error: a2 of set 1 of H2O, 1.7976931348623157e+308, needs more "
+            "digits than 15 columns hold (rounded, \".1797693135+309\", it would read back as "
+            "another number)\n");
+  const Outcome transport = run_options({"--export-transport"});
+  EXPECT_EQ(transport.status, 1);
+  EXPECT_EQ(transport.out, "");
+  EXPECT_EQ(transport.err,
+            "zelcor2.dat:10:1: error: D of mi faixa 1 of O2, 0.30000000000000004, needs more "
+            "digits than 15 columns hold (rounded, \".30000000000000\", it would read back as "
+            "another number)\n");
 }
 
 TEST(Export, WithoutTheFileNothingIsCreated) {

@@ -24,9 +24,9 @@ const std::vector<std::string> kCommands = {
     "wgnuplot saida3.gnu", "wgnuplot saida4.gnu", "wgnuplot saida5.gnu",
     "wgnuplot saida6.gnu", "wgnuplot saida7.gnu", "wgnuplot saida8.gnu"};
 
-const std::vector<std::string> kCsvFiles = {
-    "saida1-especies.csv", "saida1.csv", "saida2.csv", "saida3.csv", "saida4.csv",
-    "saida5.csv",          "saida6.csv", "saida7.csv", "saida8.csv"};
+const std::vector<std::string> kCsvFiles = {"saida1-especies.csv", "saida1.csv", "saida2.csv",
+                                            "saida3.csv",          "saida4.csv", "saida5.csv",
+                                            "saida6.csv",          "saida7.csv", "saida8.csv"};
 
 void put_inputs(const RunDir& dir, const std::string& dados) {
   dir.write("dados.dat", dados);

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
@@ -164,11 +164,12 @@ void expect_files_match_reports() {
     ASSERT_EQ(cells.size(), 1u + 4 * 7 + 3 * 6);
     std::size_t c = 1;
     for (std::size_t p = 0; p < properties.size(); ++p) {
-      const std::string& line = summary[42 + p * (6 + static_cast<std::size_t>(n)) + 5 +
-                                        static_cast<std::size_t>(j)];
+      const std::string& line =
+          summary[42 + p * (6 + static_cast<std::size_t>(n)) + 5 + static_cast<std::size_t>(j)];
       if (p == 0) expect_cell(cells[0], temp(j), field(line, 0));
       for (int i = 1; i <= properties[p].species; ++i)
-        expect_cell(cells[c++], properties[p].table(i, j), field(line, static_cast<std::size_t>(i)));
+        expect_cell(cells[c++], properties[p].table(i, j),
+                    field(line, static_cast<std::size_t>(i)));
     }
   }
 
@@ -223,8 +224,7 @@ TEST_F(CsvFiles, HeadersNameEveryColumnWithItsUnit) {
   EXPECT_EQ(lines_of(read_file("saida3.csv"))[0],
             "T (K),H2O (kJ/(kmol.K)),O2 (kJ/(kmol.K)),H2 (kJ/(kmol.K)),H (kJ/(kmol.K)),"
             "O (kJ/(kmol.K)),OH (kJ/(kmol.K))");
-  EXPECT_EQ(lines_of(read_file("saida6.csv"))[0],
-            "T (K),H2O (-),O2 (-),H2 (-),H (-),O (-),OH (-)");
+  EXPECT_EQ(lines_of(read_file("saida6.csv"))[0], "T (K),H2O (-),O2 (-),H2 (-),H (-),O (-),OH (-)");
   EXPECT_EQ(lines_of(read_file("saida7.csv"))[0],
             "T (K),H2O (Pa.s),O2 (Pa.s),H2 (Pa.s),H (Pa.s),O (Pa.s),OH (Pa.s)");
   EXPECT_EQ(lines_of(read_file("saida8.csv"))[0],
@@ -250,12 +250,12 @@ TEST_F(CsvFiles, HeadersNameEveryColumnWithItsUnit) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "dados.dat", "saida1-especies.csv", "saida1.csv", "saida1.dat",
-                       "saida2.csv", "saida2.dat", "saida3.csv", "saida3.dat", "saida4.csv",
-                       "saida4.dat", "saida5.csv", "saida5.dat", "saida6.csv", "saida6.dat",
-                       "saida7.csv", "saida7.dat", "saida8.csv", "saida8.dat", "zelcor1.dat",
-                       "zelcor2.dat"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "dados.dat",  "saida1-especies.csv", "saida1.csv", "saida1.dat",  "saida2.csv",
+                "saida2.dat", "saida3.csv",          "saida3.dat", "saida4.csv",  "saida4.dat",
+                "saida5.csv", "saida5.dat",          "saida6.csv", "saida6.dat",  "saida7.csv",
+                "saida7.dat", "saida8.csv",          "saida8.dat", "zelcor1.dat", "zelcor2.dat"}));
 }
 
 TEST_F(CsvFiles, EveryCellIsTheTablesDoubleAndRoundsToTheReportsField) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,6 +166,12 @@ RunResult RunDir::run_args(const std::vector<std::string>& arguments, const Limi
     if (!give(in, STDIN_FILENO) || !give(out_pipe[1], STDOUT_FILENO) ||
         !give(err_pipe[1], STDERR_FILENO))
       _exit(126);
+    if (limits.read_only_directory &&
+        (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+         mount(work.c_str(), work.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+         mount(nullptr, work.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0 ||
+         chdir(work.c_str()) != 0))
+      _exit(125);
     if (limits.no_standard_error) close(STDERR_FILENO);
     if (limits.no_standard_output) close(STDOUT_FILENO);
     if (out_file != nullptr) {

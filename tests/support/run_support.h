@@ -54,6 +54,10 @@ struct Limits {
   /// the pipe that out captures.
   bool no_standard_output = false;
   std::string standard_output = "";
+  /// The working directory made read-only for the program alone (a read-only bind mount in a
+  /// mount namespace of its own): permission bits stop no one running as root, a read-only
+  /// file system stops everyone. A system that cannot do it ends the child with status 125.
+  bool read_only_directory = false;
   /// SIGTERM sent this many microseconds after the start; 0 for none.
   std::uint64_t terminate_after_us = 0;
   /// With file_size: SIGXFSZ left at its default action in the child, so that only the program's

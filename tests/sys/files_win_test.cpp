@@ -10,6 +10,7 @@
 
 #include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
+#include "io/reader.h"
 #include "sys/files.h"
 #include "sys/win32.h"
 #include "zelcor.h"
@@ -97,6 +98,18 @@ TEST(FilesWin, TheSystemsMessageIsOneLineWithoutItsFullStop) {
   EXPECT_FALSE(text.empty());
   EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
   EXPECT_NE(text.back(), '.') << text;
+}
+
+// An input that is a directory fails at its first read, as on the other systems (F6500, the
+// same words), not at its open.
+TEST(FilesWin, AnInputThatIsADirectoryFailsAtItsFirstRead) {
+  ScratchDir dir;
+  CreateDirectoryA("zelcor1.dat", nullptr);
+  io::InputFile file("zelcor1.dat");
+  double value = 0.0;
+  const RunError e = RUN_ERROR_OF(file.read({&value}));
+  EXPECT_EQ(e.code(), 6500);
+  EXPECT_EQ(e.finding(), std::string("the file cannot be read: ") + std::strerror(EISDIR));
 }
 
 }  // namespace

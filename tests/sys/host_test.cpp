@@ -11,12 +11,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "run_error.h"
+#include "support/scratch_dir.h"
+#include "sys/files.h"
 
 namespace {
 
@@ -42,7 +45,7 @@ struct Hosted {
   int status;
   std::string err;
 };
-Hosted host(void (*program)()) {
+Hosted host(void (*program)(), bool hold_directory = false) {
   sys::set_end_mode(1);
   const int saved_in = dup(STDIN_FILENO);
   const int null = open("/dev/null", O_RDONLY);
@@ -50,7 +53,8 @@ Hosted host(void (*program)()) {
   close(null);
   std::ostringstream err;
   std::streambuf* const saved_err = std::cerr.rdbuf(err.rdbuf());
-  const int status = sys::run_host(program);
+  const int status =
+      hold_directory ? sys::run_host_in_working_directory(program) : sys::run_host(program);
   std::cerr.rdbuf(saved_err);
   dup2(saved_in, STDIN_FILENO);
   close(saved_in);
@@ -83,6 +87,33 @@ TEST(Host, AFailureIsReportedOnceOnStandardErrorAndGivesStatus1) {
     EXPECT_EQ(h.status, 1);
     EXPECT_EQ(h.err, c.report);
   }
+}
+
+// A working directory that cannot be opened for its lock (one that may be entered and written
+// but not read: mode 0333) is no file system without locks: a second run would slip past, so
+// no run starts there. Permission bits stop no one running as root; the seam's failure stands
+// in for them there.
+bool ran = false;
+TEST(Host, ADirectoryThatCannotBeLockedIsNotRunIn) {
+  ScratchDir dir;
+  const std::string where = std::filesystem::canonical(dir.path()).string();
+  const bool root = geteuid() == 0;
+  if (root) {
+    sys::fail_file_operation(1, EACCES);
+  } else {
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0333));
+  }
+  ran = false;
+  const Hosted h = host([] { ran = true; }, true);
+  sys::fail_file_operation(0, 0);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(h.status, 1);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(h.err, "run-time error \nF6401: OPEN() - " + where +
+                       ": the directory cannot be locked: " + std::strerror(EACCES) + "\n");
+  // Readable again, the same directory takes its lock and the run.
+  EXPECT_EQ(host([] { ran = true; }, true).status, 0);
+  EXPECT_TRUE(ran);
 }
 
 std::thread::id program_thread;

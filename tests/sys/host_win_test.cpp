@@ -6,10 +6,14 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "run_error.h"
+#include "support/expect_run_error.h"
 #include "support/process_win.h"
 #include "support/scratch_dir.h"
+#include "sys/host_platform.h"
+#include "sys/win32.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +51,68 @@ TEST(HostWin, EndsWithoutBoxOrQuestionWhereNobodySeesIt) {
     EXPECT_EQ(f.err, e.reported ? report : "");
     EXPECT_EQ(f.out, "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Under Wine, the folder's second path: the same folder through drive Z:, the host's own root
+// ("" elsewhere).
+std::wstring second_drive_path(const fs::path& folder) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  if (unix_name == nullptr) return L"";
+  char* name = unix_name(folder.wstring().c_str());
+  if (name == nullptr) return L"";
+  std::wstring path = L"Z:";
+  for (const char* c = name; *c != '\0'; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+  HeapFree(GetProcessHeap(), 0, name);
+  return path;
+}
+
+// The lock of a working directory follows the folder, not the path that leads to it: a second
+// drive letter or a symbolic link onto the same folder meets the lock that the first path took,
+// and two folders whose names the ANSI code page cannot spell (both "??" there) never meet
+// each other's.
+TEST(HostWin, TheDirectoryLockIsTheFoldersWhateverThePath) {
+  const ScratchDir scratch;
+  const fs::path folder = scratch.path() / "work";
+  fs::create_directory(folder);
+  std::vector<std::wstring> other_paths;
+  if (const std::wstring z = second_drive_path(folder); !z.empty()) other_paths.push_back(z);
+  const fs::path link = scratch.path() / "link";
+  // Where the system makes the link and lets it be entered.
+  if (CreateSymbolicLinkW(link.wstring().c_str(), folder.wstring().c_str(),
+                          SYMBOLIC_LINK_FLAG_DIRECTORY) &&
+      SetCurrentDirectoryW(link.wstring().c_str()))
+    other_paths.push_back(link.wstring());
+  if (other_paths.empty()) GTEST_SKIP() << "no second path to a folder can be made here";
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.wstring().c_str()));
+  {
+    const sys::DirectoryLock first;
+    for (const std::wstring& other : other_paths) {
+      SCOPED_TRACE(fs::path(other).string());
+      ASSERT_TRUE(SetCurrentDirectoryW(other.c_str())) << GetLastError();
+      const RunError e = RUN_ERROR_OF(sys::DirectoryLock second);
+      EXPECT_EQ(e.code(), 6401);
+      EXPECT_NE(std::string(e.what()).find(": another run is using the directory"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  // Let go, the folder takes its lock again by any path.
+  EXPECT_NO_THROW(sys::DirectoryLock again);
+  const fs::path japan = scratch.path() / L"\u65e5\u672c";
+  const fs::path china = scratch.path() / L"\u4e2d\u56fd";
+  fs::create_directory(japan);
+  fs::create_directory(china);
+  ASSERT_TRUE(SetCurrentDirectoryW(japan.wstring().c_str()));
+  const sys::DirectoryLock in_japan;
+  ASSERT_TRUE(SetCurrentDirectoryW(china.wstring().c_str()));
+  EXPECT_NO_THROW(sys::DirectoryLock in_china);
+  SetCurrentDirectoryW(scratch.path().wstring().c_str());
 }
 
 }  // namespace
