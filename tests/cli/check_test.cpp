@@ -403,18 +403,18 @@ TEST(Check, ExampleInputsGiveNoFindingButTheTransportFitsBelowTheirData) {
   RunDir dir;
   copy_examples(dir);
   const RunResult r = dir.run_with({}, {}, "--check");
-  EXPECT_EQ(r.out, kExampleNote);
+  EXPECT_EQ(stream_lines(r.out), kExampleNote);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
 }
 
-// The input of --mixture is read when it is there, as --mixture reads it: the example gives
+// The input of --mixture is read when it is there, as --mixture reads it: the example adds
 // nothing, a value it cannot take is an error at its place, after the run's own findings.
 TEST(Check, TheMixturesInputIsChecked) {
   RunDir dir;
   copy_examples(dir);
   dir.copy_in(kExamples / "mistura.dat");
-  EXPECT_EQ(dir.run_with({}, {}, "--check").out, kExampleNote);
+  EXPECT_EQ(stream_lines(dir.run_with({}, {}, "--check").out), kExampleNote);
   edit(dir, "mistura.dat", 6, [](const std::string&) { return "-1 H"; });
   const RunResult r = dir.run_with({}, {}, "--check");
   EXPECT_EQ(stream_lines(r.out), kExampleNote +
