@@ -582,10 +582,6 @@ std::optional<std::string> transport_from_zelcor2(io::InputFile& zelcor2, std::o
 
 namespace {
 
-// More than any NASA-form data file holds (the largest databases are a few megabytes): a larger
-// one is refused by its size before any of it is read.
-constexpr std::size_t kDataFileLimit = std::size_t{64} << 20;
-
 int import(std::string_view file, const char* output,
            Imported (*build)(std::string_view, std::string_view), std::ostream& out,
            std::ostream& err) {
