@@ -55,6 +55,8 @@ endif()
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# The program and its files make the package zelcor; the Python module its own, python3-zelcor.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME zelcor)
 install(TARGETS zelcor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS tools/notepad tools/wgnuplot
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/zelcor)
@@ -66,3 +68,40 @@ install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
         FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 install(FILES docs/zelcor.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+
+if(TARGET zelcor_python)
+  # The Python's platform directory, chosen when installing, by the prefix: Debian's place for
+  # its python3 packages under /usr (lib/python3/dist-packages, where the .deb puts it), else the
+  # one the Python searches under /usr/local or any other prefix (lib/python3.11/dist-packages
+  # on Debian, lib/python3.11/site-packages elsewhere). ZELCOR_PYTHON_INSTALL_DIR sets one.
+  execute_process(
+    COMMAND ${ZELCOR_PYTHON_EXECUTABLE} -c [[
+import sysconfig as s
+v = {'base': '', 'platbase': ''}
+if 'deb_system' in s.get_scheme_names():
+    print(s.get_path('platlib', 'deb_system', vars=v).lstrip('/'))
+    print(s.get_path('platlib', 'posix_local', vars=v).lstrip('/').removeprefix('local/'))
+else:
+    print(s.get_path('platlib', 'posix_prefix', vars=v).lstrip('/'))
+    print(s.get_path('platlib', 'posix_prefix', vars=v).lstrip('/'))
+]]
+    OUTPUT_VARIABLE zelcor_python_dirs OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" zelcor_python_dirs "${zelcor_python_dirs}")
+  list(GET zelcor_python_dirs 0 zelcor_python_system_dir)
+  list(GET zelcor_python_dirs 1 zelcor_python_prefix_dir)
+  set(ZELCOR_PYTHON_INSTALL_DIR "" CACHE PATH
+      "Where the Python module is installed, relative to the prefix (empty: the platform's)")
+  if(ZELCOR_PYTHON_INSTALL_DIR)
+    set(zelcor_python_code "set(zelcor_python_dir \"${ZELCOR_PYTHON_INSTALL_DIR}\")")
+  else()
+    set(zelcor_python_code
+        "if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+           set(zelcor_python_dir \"${zelcor_python_system_dir}\")
+         else()
+           set(zelcor_python_dir \"${zelcor_python_prefix_dir}\")
+         endif()")
+  endif()
+  install(CODE "${zelcor_python_code}" COMPONENT python)
+  install(TARGETS zelcor_python LIBRARY DESTINATION "\${zelcor_python_dir}" COMPONENT python)
+  install(FILES python/zelcor.pyi DESTINATION "\${zelcor_python_dir}" COMPONENT python)
+endif()

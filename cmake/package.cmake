@@ -33,7 +33,34 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gnuplot)
+  # One package per component: zelcor (the program) and, where the module is built, python3-zelcor.
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL zelcor)
+  set(CPACK_DEBIAN_ZELCOR_PACKAGE_NAME zelcor)
+  set(CPACK_DEBIAN_ZELCOR_PACKAGE_RECOMMENDS gnuplot)
+  set(CPACK_COMPONENT_ZELCOR_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  if(TARGET zelcor_python)
+    list(APPEND CPACK_COMPONENTS_ALL python)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-zelcor)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+    # The first line the synopsis, the rest the extended description.
+    set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+        "Python module of zelcor, exact hydrogen-oxygen property tables
+The zelcor module gives Python and NumPy the doubles of the zelcor program:
+the species properties of its tables on arrays of temperatures, the tables
+of a grid as its CSV files hold them, the findings of its input check, and
+the import and export of its coefficient files.")
+    # The interpreter the module was built for, and the NumPy of its C interface, as Debian's
+    # own extension packages depend on them.
+    execute_process(COMMAND dpkg-query -W -f=\${Provides} python3-numpy
+                    OUTPUT_VARIABLE numpy_provides ERROR_QUIET)
+    string(REGEX MATCH "python3-numpy-abi[0-9]+" numpy_abi "${numpy_provides}")
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "python3 (>= ${ZELCOR_PYTHON_VERSION}~), python3 (<< ${ZELCOR_PYTHON_NEXT}), python3-numpy")
+    if(numpy_abi)
+      string(APPEND CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS ", ${numpy_abi}")
+    endif()
+  endif()
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # What Debian wants beyond `cmake --install`, done in the staging folder just before the

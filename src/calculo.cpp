@@ -13,6 +13,7 @@
 #include "coef_layout.h"
 #include "polynomial.h"
 #include "run_error.h"
+#include "species_properties.h"
 #include "sys/blocks.h"
 #include "varia.h"
 
@@ -23,12 +24,6 @@ namespace {
 // floating-point flag or left a value that is not finite, once more with the checked arithmetic,
 // which ends the run at the first fault in the defined order with its report. The fits are
 // those of polynomial.h; here they are only combined.
-
-/// The bracket times the universal gas constant, that product divided by the molecular mass.
-template <class M, class Num = typename M::Num>
-double per_kg(Num bracket, int i) {
-  return M::value(bracket * ru / massa(i));
-}
 
 /// The property, the species and the coefficient set that the checked pass is forming, for the
 /// report of a fault.
@@ -43,9 +38,9 @@ struct Forming {
 /// first uses it.
 template <class M>
 void compute_point(std::int32_t p, Forming& at) {
-  using Num = typename M::Num;
+  using namespace species_properties;
   Temperature<M> pt(temp(p));
-  const int faixa = temp(p) >= 1000.0 ? 1 : 2;  // exactly 1000 K takes set 1, for every fit
+  const int faixa = faixa_of(temp(p));
   const auto forming = [&at, faixa](const char* property, int i) {
     if constexpr (M::checked) at = Forming{property, i, faixa};
   };
@@ -53,29 +48,22 @@ void compute_point(std::int32_t p, Forming& at) {
   for (int i = 1; i <= 7; ++i) {
     forming("specific heat", i);
     const auto a = caloric(i, faixa);
-    cp(i, p) = per_kg<M>(cp_r(a, pt), i);
+    cp(i, p) = cp_of(a, massa(i), pt);
     forming("enthalpy", i);
-    h(i, p) = per_kg<M>(h_r(a, pt), i);
-    // Liquid water above 600 K has no enthalpy; its cp and s stay the polynomial values, and
-    // g is formed from the zeroed enthalpy.
-    if (i == 7 && temp(p) > 600.0) h(i, p) = 0.0;
+    h(i, p) = h_of(i, a, massa(i), pt);
     forming("entropy", i);
-    s(i, p) = per_kg<M>(s_r(a, pt), i);
+    s(i, p) = s_of(a, massa(i), pt);
     forming("Gibbs free energy", i);
-    g(i, p) = M::value(Num(h(i, p)) - Num(s(i, p)) * pt.t());
+    g(i, p) = g_of(h(i, p), s(i, p), pt);
   }
 
   for (int i = 1; i <= 6; ++i) {
-    // cp/cv with cv = cp - R: the gas constant first, then the difference, then the quotient.
     forming("ratio of specific heats", i);
-    const Num r = Num(ru) / massa(i);
-    const Num cv = Num(cp(i, p)) - r;
-    gama(i, p) = M::value(Num(cp(i, p)) / cv);
-    // The fits give microwatts per centimetre-kelvin and micropoise.
+    gama(i, p) = gama_of<M>(cp(i, p), massa(i));
     forming("thermal conductivity", i);
-    k(i, p) = M::value(M::exp(transport_exponent(transport(kcoef, i, faixa), pt)) * 1.0e-4);
+    k(i, p) = k_of(transport(kcoef, i, faixa), pt);
     forming("viscosity", i);
-    mi(i, p) = M::value(M::exp(transport_exponent(transport(micoef, i, faixa), pt)) * 1.0e-7);
+    mi(i, p) = mi_of(transport(micoef, i, faixa), pt);
   }
 }
 

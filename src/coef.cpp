@@ -1,6 +1,7 @@
 #include "coef.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,30 +38,34 @@ const layout::Sources& coef_sources() {
   return *sources;
 }
 
-void coef(io::Opening opening) {
-  sources = std::make_unique<layout::Sources>();
-  layout::Sources& at = *sources;
-  const layout::Values to{massa, hform, acoef, micoef, kcoef};
-  io::InputFile zelcor1("zelcor1.dat", opening);
+void coef_from(const std::function<io::InputFile(const char* name)>& open, const layout::Values& to,
+               layout::Sources& at) {
+  io::InputFile zelcor1 = open("zelcor1.dat");
   for (int i = 1; i <= 7; ++i) {
     layout::read_block(zelcor1, layout::kZelcor1, i, to, at);
     // The product is rounded first, then divided by the mass of the same species. A fault ends
     // the run here with the codes of the checked arithmetic (an overflow of the product, 0/0 an
     // invalid operation, x/0 a division by zero, an overflow of the quotient), told with the
     // species; the values read are finite, so no operand is an infinity or a NaN.
-    const double product = hform(i) * ru;
+    const double product = to.hform(i) * ru;
     if (!std::isfinite(product)) conversion_fault(codes::kOverflow, i, at.hform(i), "");
-    if (massa(i) == 0.0)
+    if (to.massa(i) == 0.0)
       conversion_fault(product == 0.0 ? codes::kInvalid : codes::kDivideByZero, i, at.massa(i),
                        ": a molecular mass of zero");
-    const double per_kg = product / massa(i);
+    const double per_kg = product / to.massa(i);
     if (!std::isfinite(per_kg))
       conversion_fault(codes::kOverflow, i, at.massa(i), ": a molecular mass too small");
-    hform(i) = per_kg;
+    to.hform(i) = per_kg;
   }
   zelcor1.close();
 
-  io::InputFile zelcor2("zelcor2.dat", opening);
+  io::InputFile zelcor2 = open("zelcor2.dat");
   for (int i = 1; i <= 6; ++i) layout::read_block(zelcor2, layout::kZelcor2, i, to, at);
   zelcor2.close();
+}
+
+void coef(io::Opening opening) {
+  sources = std::make_unique<layout::Sources>();
+  coef_from([opening](const char* name) { return io::InputFile(name, opening); },
+            {massa, hform, acoef, micoef, kcoef}, *sources);
 }

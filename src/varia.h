@@ -82,9 +82,14 @@ extern Fixed<7, 7, 2> acoef;    ///< caloric fit, (species 1..7, coefficient 1..
 extern Fixed<6, 4, 2> micoef;   ///< viscosity fit, (gas 1..6, coefficient 1..4, faixa 1..2)
 extern Fixed<6, 4, 2> kcoef;    ///< conductivity fit, (gas 1..6, coefficient 1..4, faixa 1..2)
 
-/// The caloric coefficients a1..a7 of species i, set faixa, in place, as an array for the fits.
+/// The caloric coefficients a1..a7 of species i, set faixa, of c in place, as an array for the
+/// fits.
+inline Fixed<7, 7, 2>::Row caloric(const Fixed<7, 7, 2>& c, int i, int faixa) {
+  return c.row(i, faixa);
+}
+/// The same of acoef.
 inline Fixed<7, 7, 2>::Row caloric(int i, int faixa) {
-  return acoef.row(i, faixa);
+  return caloric(acoef, i, faixa);
 }
 /// The coefficients A B C D of gas i, set faixa, of micoef or kcoef, in place, for the fit.
 inline Fixed<6, 4, 2>::Row transport(const Fixed<6, 4, 2>& c, int i, int faixa) {

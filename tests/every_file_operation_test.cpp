@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "cli/example_files.h"
 #include "run_error.h"
+#include "support/cli_outcome.h"
 #include "support/run_support.h"
 #include "support/scratch_dir.h"
 #include "sys/files.h"
@@ -99,6 +104,59 @@ TEST(EveryFileOperation, AFailureAnywhereEndsTheRunAsPromised) {
     // Every operation of a whole run was made to fail once.
     EXPECT_EQ(n, total + 1);
     RecordProperty("operations_failed_" + std::to_string(err), static_cast<int>(total));
+  }
+}
+
+// --init and the imports, each file operation failing in turn: each ends with its whole set in
+// place and status 0, or with status 1, a message, and nothing new in the folder (no file of
+// the set, no temporary file).
+TEST(EveryFileOperation, InitAndImportsEndWholeOrWithNothingNew) {
+  struct Job {
+    std::vector<std::string_view> args;
+    std::vector<std::string> made;
+  };
+  const std::string thermo = (kSource / "examples/zelcor.thermo").string();
+  const std::string tran = (kSource / "examples/zelcor.tran").string();
+  std::vector<std::string> init_files;
+  for (const cli::ExampleFile& f : cli::example_files()) init_files.emplace_back(f.name);
+  const Job jobs[] = {
+      {{"--init"}, init_files},
+      {{"--import-thermo", thermo}, {"zelcor1.dat"}},
+      {{"--import-transport", tran}, {"zelcor2.dat"}},
+  };
+  for (const Job& job : jobs) {
+    std::uint64_t n = 1;
+    for (;; ++n) {
+      SCOPED_TRACE(std::string(job.args[0]) + ", operation " + std::to_string(n));
+      ScratchDir dir;
+      const std::uint64_t before = sys::file_operations();
+      sys::fail_file_operation(n, EIO);
+      const test_support::Outcome o = test_support::run_options(job.args);
+      sys::fail_file_operation(0, 0);
+      const bool failed_one = sys::file_operations() - before >= n;
+      std::vector<std::string> files;
+      for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+        files.push_back(e.path().filename().string());
+      if (o.status == 0) {
+        EXPECT_EQ(files.size(), job.made.size());
+        // What an import makes is the bundled file, as --init makes it.
+        for (const cli::ExampleFile& f : cli::example_files()) {
+          if (std::find(job.made.begin(), job.made.end(), f.name) != job.made.end()) {
+            EXPECT_EQ(dir.read(std::string(f.name)), f.bytes) << f.name;
+          }
+        }
+      } else {
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_NE(o.err.find("zelcor: "), std::string::npos);
+        EXPECT_EQ(files, std::vector<std::string>{}) << o.err;
+      }
+      if (!failed_one) {
+        EXPECT_EQ(o.status, 0) << o.err;
+        break;
+      }
+      EXPECT_EQ(o.status, 1) << "the failed operation was passed over";
+    }
+    EXPECT_GT(n, job.made.size() * 3);  // the open, write, close and move of each file at least
   }
 }
 

@@ -41,12 +41,6 @@ constexpr double kMassOff = 1.0e-2;        // relative to the standard molecular
 constexpr double kFormationOff = 5.0;      // K, between hform/ru and the fit's h(298.15 K)/R
 constexpr double kFactorOff = 1.0e-2;      // relative, a hform about ru times the fit's value
 
-struct Finding {
-  Place place;
-  std::string severity;
-  std::string text;
-};
-
 int file_order(const std::string& file) {
   if (file == "dados.dat") return 0;
   if (file == "zelcor1.dat") return 1;
@@ -103,7 +97,7 @@ class Checker {
     return value.text.empty() ? Place{file, 1, 1} : value.place;
   }
   void warn(Place place, std::string text) {
-    findings_.push_back({std::move(place), "warning", std::move(text)});
+    findings_.push_back({std::move(place), "warning", std::move(text), ""});
   }
   void error(const RunError& e) {
     Place place = e.place();
@@ -112,7 +106,7 @@ class Checker {
     if (place.file.empty())
       place =
           at(e.op() == Op::storage ? dados_sources.npontos : dados_sources.tinicio, "dados.dat");
-    findings_.push_back({std::move(place), "error", e.finding() + " [" + code_text(e) + "]"});
+    findings_.push_back({std::move(place), "error", e.finding(), code_text(e)});
   }
   /// The warnings of the reading of dados.dat and, where coef was started, of its files.
   void take_reader_warnings(bool coef_started) {
@@ -120,18 +114,22 @@ class Checker {
     if (!coef_started) return;
     for (const io::Warning& w : coef_sources().warnings) warn(w.place, w.text);
   }
-  /// The lines, in the order of the files, `most` at the most and then their count.
-  void print(std::ostream& out, std::size_t most = SIZE_MAX) {
+  /// The findings in the order of the files, and in each by record and column.
+  std::vector<Finding> sorted() {
     std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
       const int fa = file_order(a.place.file), fb = file_order(b.place.file);
       if (fa != fb) return fa < fb;
       if (a.place.record != b.place.record) return a.place.record < b.place.record;
       return a.place.column < b.place.column;
     });
-    for (std::size_t n = 0; n < findings_.size() && n < most; ++n)
-      out << io::finding_line(findings_[n].place, findings_[n].severity, findings_[n].text) << '\n';
-    if (findings_.size() > most)
-      out << "zelcor: " << findings_.size() - most
+    return findings_;
+  }
+  /// The lines, in the order of the files, `most` at the most and then their count.
+  void print(std::ostream& out, std::size_t most = SIZE_MAX) {
+    const std::vector<Finding> findings = sorted();
+    for (std::size_t n = 0; n < findings.size() && n < most; ++n) out << line(findings[n]) << '\n';
+    if (findings.size() > most)
+      out << "zelcor: " << findings.size() - most
           << " more warnings; 'zelcor --check' lists them all\n";
   }
 
@@ -396,7 +394,7 @@ void Checker::specific_heats() {
 
 }  // namespace
 
-int check(std::ostream& out) {
+std::vector<Finding> check_findings(bool& fails) {
   reset_varia();
   Checker checker;
   std::optional<RunError> failure, mixture_failure;
@@ -438,9 +436,20 @@ int check(std::ostream& out) {
   if (computed) checker.specific_heats();
   if (failure) checker.error(with_start_hint(*failure));
   if (mixture_failure) checker.error(*mixture_failure);
-  checker.print(out);
   reset_varia();
-  return failure || mixture_failure ? 1 : 0;
+  fails = failure || mixture_failure;
+  return checker.sorted();
+}
+
+std::string line(const Finding& f) {
+  return io::finding_line(f.place, f.severity,
+                          f.code.empty() ? f.text : f.text + " [" + f.code + "]");
+}
+
+int check(std::ostream& out) {
+  bool fails = false;
+  for (const Finding& f : check_findings(fails)) out << line(f) << '\n';
+  return fails ? 1 : 0;
 }
 
 void warn_of_run(std::ostream& err) {

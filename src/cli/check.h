@@ -3,9 +3,28 @@
 // nothing run, created or changed, and one line per finding.
 
 #include <iosfwd>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "run_error.h"
 
 namespace cli {
+
+/// One finding of check(): where it lies, "error" or "warning", its text and, for an error, the
+/// code of the failure report it would be ("F6103"; empty for a warning).
+struct Finding {
+  Place place;
+  std::string severity;
+  std::string text;
+  std::string code;
+};
+
+/// The findings of check() in its order, with `fails` set when a run would fail. Reads and
+/// computes as check() does, in the working directory, and changes no file.
+std::vector<Finding> check_findings(bool& fails);
+/// The diagnostic line of a finding: "FILE:RECORD:COLUMN: error: ... [F6103]".
+std::string line(const Finding& finding);
 
 /// Reads dados.dat, zelcor1.dat and zelcor2.dat with the run's reader and layouts, creates the
 /// tables and computes them as a run does, and writes to `out` one line per finding,

@@ -348,8 +348,9 @@ Choice choose(const nasa::TransportEntry& e, const std::vector<nasa::TransportRa
 
 Imported zelcor2_from_transport(std::string_view text, std::string_view source,
                                 std::span<const layout::Record> block) {
-  const std::vector<nasa::TransportEntry> all =
-      nasa::read_transport(text, [](std::string_view name) { return wanted(name, 6); });
+  Imported result;
+  const std::vector<nasa::TransportEntry> all = nasa::read_transport(
+      text, [](std::string_view name) { return wanted(name, 6); }, &result.warnings);
   const std::string file = nasa::printable(source);
   const std::vector<const nasa::TransportEntry*> found = first_entries(
       all,
@@ -357,7 +358,6 @@ Imported zelcor2_from_transport(std::string_view text, std::string_view source,
         return t.partner.empty() && same_name(t.name, want.nasa_name);
       },
       text, 6, kNeededTransport);
-  Imported result;
   std::string& out = result.text;
   std::vector<std::string> gases;
   for (int i = 1; i <= 6; ++i) {
@@ -581,10 +581,6 @@ std::optional<std::string> transport_from_zelcor2(io::InputFile& zelcor2, std::o
 }
 
 namespace {
-
-// More than any NASA-form data file holds (the largest databases are a few megabytes): a larger
-// one is refused by its size before any of it is read.
-constexpr std::size_t kDataFileLimit = std::size_t{64} << 20;
 
 int import(std::string_view file, const char* output,
            Imported (*build)(std::string_view, std::string_view), std::ostream& out,

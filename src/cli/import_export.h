@@ -2,6 +2,7 @@
 // Import of the coefficient files from the standard NASA data forms, and their export to them:
 // --import-thermo, --import-transport, --export-thermo and --export-transport.
 
+#include <cstddef>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -13,6 +14,10 @@
 #include "nasa/fields.h"
 
 namespace cli {
+
+/// The largest data file an import reads, more than any NASA-form data file holds (the largest
+/// databases are a few megabytes): a larger one is refused by its size before any is read.
+inline constexpr std::size_t kDataFileLimit = std::size_t{64} << 20;
 
 /// What an import makes: the text of the coefficient file, the warnings of the data file, a note
 /// for standard error where the program's own data fill a gap, and what came from where

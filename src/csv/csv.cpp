@@ -35,43 +35,6 @@ std::string csv_name(std::string_view report) {
   return std::string(report.substr(0, report.rfind('.'))) + ".csv";
 }
 
-// A CSV file while it is written: under a temporary name beside it until commit() moves it into
-// place, removed if it goes before that, so that no file of the name is ever a part of one.
-class OutputFile {
- public:
-  explicit OutputFile(std::string name)
-      : name_(std::move(name)), file_(sys::open_replacement(name_, kRunInputs)) {}
-  OutputFile(OutputFile&& other) noexcept
-      : name_(std::move(other.name_)),
-        file_(std::exchange(other.file_, sys::Replacement{-1, ""})),
-        placed_(std::exchange(other.placed_, true)) {}
-  OutputFile& operator=(OutputFile&&) = delete;
-  ~OutputFile() {
-    if (file_.fd >= 0) sys::close_file(file_.fd);
-    if (!placed_ && !file_.temp.empty()) sys::remove_file(file_.temp);
-  }
-
-  void put(std::string_view bytes) {
-    if (const int err = sys::write_file(file_.fd, bytes.data(), bytes.size()))
-      fail(codes::kWriteFailed, err);
-  }
-
-  void commit() {
-    if (const int err = sys::close_file(std::exchange(file_.fd, -1)))
-      fail(codes::kReportCloseFailed, err);
-    if (const int err = sys::replace_file(file_.temp, name_)) fail(codes::kReportCloseFailed, err);
-    placed_ = true;
-  }
-
- private:
-  [[noreturn]] void fail(const codes::Code& code, int err) {
-    throw codes::error_saying(code, name_ + ": " + sys::failure_reason(err));
-  }
-
-  std::string name_;
-  sys::Replacement file_;
-  bool placed_ = false;
-};
 
 // The names joined by commas, then CR LF. No name holds a comma, a quote or a line end, so none
 // needs quoting.
@@ -237,6 +200,35 @@ std::string species_text() {
   return text;
 }
 
+OutputFile::OutputFile(std::string name, std::span<const std::string_view> inputs)
+    : name_(std::move(name)), file_(sys::open_replacement(name_, inputs)) {}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : name_(std::move(other.name_)),
+      file_(std::exchange(other.file_, sys::Replacement{-1, ""})),
+      placed_(std::exchange(other.placed_, true)) {}
+
+OutputFile::~OutputFile() {
+  if (file_.fd >= 0) sys::close_file(file_.fd);
+  if (!placed_ && !file_.temp.empty()) sys::remove_file(file_.temp);
+}
+
+void OutputFile::put(std::string_view bytes) {
+  if (const int err = sys::write_file(file_.fd, bytes.data(), bytes.size()))
+    fail(codes::kWriteFailed, err);
+}
+
+void OutputFile::commit() {
+  if (const int err = sys::close_file(std::exchange(file_.fd, -1)))
+    fail(codes::kReportCloseFailed, err);
+  if (const int err = sys::replace_file(file_.temp, name_)) fail(codes::kReportCloseFailed, err);
+  placed_ = true;
+}
+
+void OutputFile::fail(const codes::Code& code, int err) {
+  throw codes::error_saying(code, name_ + ": " + sys::failure_reason(err));
+}
+
 void write_files() {
   const std::string species = species_text();
   const std::vector<TableFile> files = table_files();
@@ -259,10 +251,10 @@ void write_files() {
   }
   // Every name is looked at before anything is written; the files take their names only once
   // all are whole, so that a failed run leaves the CSV files as they were.
-  OutputFile species_file{std::string(kSpeciesFile)};
+  OutputFile species_file{std::string(kSpeciesFile), kRunInputs};
   std::vector<OutputFile> out;
   out.reserve(files.size());
-  for (const TableFile& file : files) out.emplace_back(file.name);
+  for (const TableFile& file : files) out.emplace_back(file.name, kRunInputs);
   species_file.put(species);
   write_tables(files, out, held.get(), slots);
   species_file.commit();

@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "codes.h"
 #include "report_tables.h"
+#include "sys/files.h"
 
 namespace csv {
 
@@ -20,6 +23,29 @@ inline constexpr std::size_t kNumberChars = 24;
 /// Writes at out the shortest text that reads back to value (std::to_chars: "300", "1e-05",
 /// "-0", "461.52262910414984"), or "inf", "-inf", "nan"; gives the end of what it wrote.
 char* put_number(char* out, double value);
+
+/// A CSV file while it is written: under a temporary name beside it until commit() moves it into
+/// place, removed if it goes before that, so that no file of the name is ever a part of one.
+class OutputFile {
+ public:
+  /// Creates the temporary file. Throws RunError F6401 (open) for whatever
+  /// sys::open_replacement refuses: a link, a directory, one of `inputs` under another name.
+  OutputFile(std::string name, std::span<const std::string_view> inputs);
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&&) = delete;
+  ~OutputFile();
+  /// Writes the bytes. Throws RunError F6402 (write) with the name and the system's reason.
+  void put(std::string_view bytes);
+  /// Closes it and moves it into place. Throws RunError F6403 (close) with the name and reason.
+  void commit();
+
+ private:
+  [[noreturn]] void fail(const codes::Code& code, int err);
+
+  std::string name_;
+  sys::Replacement file_;
+  bool placed_ = false;
+};
 
 /// One column of a table file: its name with its unit, and where its values come from.
 struct Column {

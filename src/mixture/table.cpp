@@ -32,6 +32,9 @@ constexpr const char* kCsvHeader =
     "cp frozen (J/(kg.K)),cp eq (J/(kg.K)),gamma frozen,gamma s,a frozen (m/s),a eq (m/s),"
     "dlnv/dlnT,dlnv/dlnp,mu (Pa.s),k (W/(m.K)),Pr\r\n";
 
+// The inputs of --mixture: no report of it may be one of them under another name.
+constexpr std::string_view kInputs[] = {"dados.dat", "zelcor1.dat", "zelcor2.dat", kMisturaFile};
+
 // The points computed together by one thread; each block starts cold, so its bits are the same
 // on any count of threads.
 constexpr std::int64_t kBlockPoints = 1024;
@@ -117,7 +120,7 @@ std::vector<io::Warning> mistura(bool csv) {
   warnings.insert(warnings.end(), m.warnings.begin(), m.warnings.end());
   const Elements b = elements_of(m.amounts);
 
-  io::RecordWriter report(kReportFile);
+  io::RecordWriter report(kReportFile, kInputs);
   report.write(io::Format(m.mode == 1 ? kEquilibrio.view() : kCongelada.view()), {m.p});
   const io::Format row6("(6(1P,E13.5))");
   report.write(
@@ -125,9 +128,10 @@ std::vector<io::Warning> mistura(bool csv) {
   report.write(io::Format(kElementos.view()), {b.h, b.o});
   const io::Format columns(kColunas.view());
   report.write(columns, {});
-  std::unique_ptr<io::RecordWriter> table_csv;
+  // The CSV file, as the run's: written under a temporary name and moved into place whole.
+  std::unique_ptr<csv::OutputFile> table_csv;
   if (csv) {
-    table_csv = std::make_unique<io::RecordWriter>(kCsvFile);
+    table_csv = std::make_unique<csv::OutputFile>(kCsvFile, kInputs);
     table_csv->put(kCsvHeader);
   }
 
@@ -167,7 +171,7 @@ std::vector<io::Warning> mistura(bool csv) {
     std::string last;
     csv_row(last, "flame", fl);
     table_csv->put(last);
-    table_csv->close();
+    table_csv->commit();
   }
   return warnings;
 }

@@ -27,12 +27,14 @@ const char* const kCoefficient[] = {"A", "B", "C", "D"};
 }  // namespace
 
 std::vector<TransportEntry> read_transport(std::string_view text,
-                                           const std::function<bool(std::string_view)>& wanted) {
+                                           const std::function<bool(std::string_view)>& wanted,
+                                           std::vector<DataWarning>* warnings) {
   const std::vector<std::string_view> recs = records(text);
   const int end_line = static_cast<int>(recs.size()) + 1;
   std::size_t n = 0;
   std::vector<TransportEntry> out;
   bool first = true;
+  bool resync = false;  // after a malformed entry not read: on to the next species record
   for (;;) {
     while (n < recs.size() && is_comment_or_blank(recs[n])) ++n;
     if (n >= recs.size() || starts_with_word(recs[n], "END")) break;
@@ -40,6 +42,8 @@ std::vector<TransportEntry> read_transport(std::string_view text,
     const int line = static_cast<int>(n) + 1;
     ++n;
     const std::optional<std::array<int, 2>> vc = counts(head);
+    if (!vc && resync) continue;
+    resync = false;
     if (!vc) {
       // The data may open with a title line, "transport property coefficients".
       if (first && starts_with_word(head, "TRAN", false)) {
@@ -60,33 +64,46 @@ std::vector<TransportEntry> read_transport(std::string_view text,
     e.comment = printable(trimmed(columns(head, 41, 40)));
     if (e.name.empty()) throw DataError(line, 1, "species name expected in columns 1-15");
     const bool read_numbers = e.partner.empty() && wanted(e.name);
-    for (int p = 0; p < 2; ++p) {
-      const char letter = p == 0 ? 'V' : 'C';
-      std::vector<TransportRange>& ranges = p == 0 ? e.visc : e.cond;
-      for (int r = 1; r <= (*vc)[static_cast<std::size_t>(p)]; ++r) {
-        const std::string what = std::string(p == 0 ? "viscosity" : "conductivity") + " record (" +
-                                 letter + ") " + std::to_string(r) + " of " + e.name +
-                                 (e.partner.empty() ? "" : " " + e.partner);
-        if (n >= recs.size())
-          throw DataError(end_line, 1, what + " expected, found the end of the file");
-        const std::string_view rec = recs[n];
-        const int rec_line = static_cast<int>(n) + 1;
-        ++n;
-        const std::string_view mark = columns(rec, 2, 1);
-        if (mark.empty() || std::toupper(static_cast<unsigned char>(mark[0])) != letter)
-          throw DataError(rec_line, 2,
-                          what + " expected: " + letter + " in column 2, found " + quoted(mark));
-        if (!read_numbers) continue;
-        TransportRange range;
-        range.line = rec_line;
-        range.tlow = real_field(rec, rec_line, 3, 9, "low temperature of the " + what);
-        range.thigh = real_field(rec, rec_line, 12, 9, "high temperature of the " + what);
-        for (int c = 0; c < 4; ++c)
-          range.c[static_cast<std::size_t>(c)] =
-              real_field(rec, rec_line, 21 + 15 * c, 15,
-                         std::string("coefficient ") + kCoefficient[c] + " of the " + what, true);
-        ranges.push_back(range);
+    try {
+      for (int p = 0; p < 2; ++p) {
+        const char letter = p == 0 ? 'V' : 'C';
+        std::vector<TransportRange>& ranges = p == 0 ? e.visc : e.cond;
+        for (int r = 1; r <= (*vc)[static_cast<std::size_t>(p)]; ++r) {
+          const std::string what = std::string(p == 0 ? "viscosity" : "conductivity") +
+                                   " record (" + letter + ") " + std::to_string(r) + " of " +
+                                   e.name + (e.partner.empty() ? "" : " " + e.partner);
+          if (n >= recs.size())
+            throw DataError(end_line, 1, what + " expected, found the end of the file");
+          const std::string_view rec = recs[n];
+          const int rec_line = static_cast<int>(n) + 1;
+          ++n;
+          const std::string_view mark = columns(rec, 2, 1);
+          if (mark.empty() || std::toupper(static_cast<unsigned char>(mark[0])) != letter)
+            throw DataError(rec_line, 2,
+                            what + " expected: " + letter + " in column 2, found " + quoted(mark));
+          if (!read_numbers) continue;
+          TransportRange range;
+          range.line = rec_line;
+          range.tlow = real_field(rec, rec_line, 3, 9, "low temperature of the " + what);
+          range.thigh = real_field(rec, rec_line, 12, 9, "high temperature of the " + what);
+          for (int c = 0; c < 4; ++c)
+            range.c[static_cast<std::size_t>(c)] =
+                real_field(rec, rec_line, 21 + 15 * c, 15,
+                           std::string("coefficient ") + kCoefficient[c] + " of the " + what, true);
+          ranges.push_back(range);
+        }
       }
+    } catch (const DataError& fault) {
+      if (read_numbers) throw;
+      // An entry the program does not read stops nothing: it is passed over, and said.
+      if (warnings)
+        warnings->push_back({fault.line(), fault.column(),
+                             std::string(fault.what()) + "; " + e.name +
+                                 (e.partner.empty() ? "" : " " + e.partner) +
+                                 " is not needed, so it is passed over"});
+      n = static_cast<std::size_t>(line);
+      resync = true;
+      continue;
     }
     out.push_back(std::move(e));
   }

@@ -37,9 +37,11 @@ struct TransportEntry {
 
 /// The entries of a data file, in file order: an optional title line ("tran..."), "!" comments,
 /// an END. Only the entries of one species that `wanted` accepts have their numbers read.
-/// Throws DataError for a record out of order or cut short and a field that is not a number.
+/// Throws DataError for a record out of order or cut short and a field that is not a number; the
+/// same fault in an entry not read is put in `warnings` instead, and the entry passed over.
 std::vector<TransportEntry> read_transport(std::string_view text,
-                                           const std::function<bool(std::string_view)>& wanted);
+                                           const std::function<bool(std::string_view)>& wanted,
+                                           std::vector<DataWarning>* warnings = nullptr);
 
 /// The entries in that form, LF line ends, after the comment lines ("! " before each), then END.
 /// Values that cannot be written exactly go to `inexact` (set: the range's index from 1,

@@ -296,6 +296,31 @@ TEST(Import, TheCheckTellsOfAGridBeyondTheRangesTheLabelsState) {
             "of mi and k hold\n");
 }
 
+// In the transport data too: an entry of a species not needed that is malformed is passed over
+// with a warning, and the six gases come as they are.
+TEST(Import, AMalformedTransportEntryNotNeededIsPassedOver) {
+  ScratchDir dir;
+  ASSERT_EQ(run_options({"--import-transport", kTransport}).status, 0);
+  const std::string expected = dir.read("zelcor2.dat");
+  fs::remove("zelcor2.dat");
+  std::vector<std::string> lines = lines_of(run_support::read_file(kTransport));
+  lines.insert(
+      lines.begin() + 4,
+      {"AR                                V2C2  BICH ET AL (1990)",
+       " V  200.0   1000.0   0.61205763E 00-0.67714354E 02 0.19040660E 03 0.21588272E 01",
+       " C  200.0   1000.0   0.60968928E 00-0.70892249E 02 0.58420624E 03 0.19337152E 01"});
+  dir.write("bad.tran", joined(lines));
+  const Outcome o = run_options({"--import-transport", "bad.tran"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err,
+            "bad.tran:7:2: warning: viscosity record (V) 2 of AR expected: V in column 2, found "
+            "\"C\"; AR is not needed, so it is passed over\n");
+  std::string renamed = expected;
+  for (std::size_t at; (at = renamed.find("fonte: zelcor.tran")) != std::string::npos;)
+    renamed.replace(at, 18, "fonte: bad.tran");
+  EXPECT_EQ(dir.read("zelcor2.dat"), renamed);
+}
+
 struct Malformed {
   const char* what;
   bool thermo;

@@ -348,15 +348,10 @@ TEST(InputFile, ReadsThroughTheBufferAcrossItsEdges) {
 TEST(InputFile, FaultsOfTheFile) {
   ScratchDir dir;
   std::filesystem::create_directory("dados.dat");
-#ifdef _WIN32
-  // Windows opens no directory as a file: the fault is seen at the open.
-  EXPECT_RUN_ERROR(io::InputFile("dados.dat"), 'F', io::kOpenFailed, Op::open);
-#else
-  // A directory opens read-only but cannot be read.
+  // A directory opens read-only but cannot be read, on every system.
   io::InputFile directory("dados.dat");
   EXPECT_EQ(read_failure([&] { directory.read({}); }), 6500);
   directory.close();
-#endif
 
   const RunError e = RUN_ERROR_OF(io::InputFile("no-such-dir/dados.dat"));
   const std::string opened = "F6416: OPEN() - the file cannot be opened: no-such-dir/dados.dat: ";

@@ -185,6 +185,10 @@ TEST_F(Mixture, AssignedEnthalpyAndEntropyFindTheTemperature) {
     EXPECT_NEAR(eq.hp(st.h, 20.0).t, t, 1e-8);
     EXPECT_NEAR(eq.sp(st.s, 20.0, 1500.0).t, t, 1e-8);
   }
+  // A Newton step of exactly zero is the root, even where it lands on the end of the bracket
+  // that the same step has just set (a chamber of liquid hydrogen and oxygen, O/F 5.55).
+  Equilibrium chamber(Elements{0.1514327935, 0.05296228797});
+  EXPECT_NEAR(chamber.hp(-1026054.9353225215, 53.3172).t, 3389.5424, 1e-3);
 }
 
 // The textbook figure: a stoichiometric hydrogen-oxygen flame at 1 atm from 298.15 K reaches

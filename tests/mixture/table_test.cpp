@@ -6,10 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
@@ -75,6 +77,46 @@ TEST(MixtureTable, TheSameBytesOnAnyCountOfThreads) {
     EXPECT_EQ(std::count(csvs[0].begin(), csvs[0].end(), '\n'), 2500 + 2);
     EXPECT_THAT(csvs[0], HasSubstr("\r\nflame,"));
   }
+  reset_varia();
+}
+
+// The inputs are never written: a report that is one of them under another name is refused
+// before anything is written. A failed table leaves the CSV file as it was, and no temporary
+// file.
+TEST(MixtureTable, NoInputIsWrittenAndAFailureLeavesTheCsvAsItWas) {
+  const ScratchDir dir;
+  inputs(dir, "3\n400.0\n1000.0\n", kStoichiometric);
+  fs::create_hard_link(dir.path() / "mistura.dat", dir.path() / "saida-mistura.dat");
+  EXPECT_RUN_ERROR(mixture::mistura(false), 'F', 6401, Op::open);
+  EXPECT_EQ(dir.read("mistura.dat"), kStoichiometric);
+  fs::remove(dir.path() / "saida-mistura.dat");
+
+  // Atomic hydrogen from 6000 K at 1000 bar: no flame within the fits, after every grid row.
+  dir.write("mistura.dat", "1e3 p\n1 modo\n0\n0\n0\n1\n0\n0\n6000 reagentes\n");
+  dir.write("saida-mistura.csv", "an earlier table\r\n");
+  reset_varia();
+  EXPECT_RUN_ERROR(mixture::mistura(true), 'M', 6302, Op::math);
+  EXPECT_EQ(dir.read("saida-mistura.csv"), "an earlier table\r\n");
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dados.dat", "mistura.dat", "saida-mistura.csv",
+                                             "saida-mistura.dat", "zelcor1.dat", "zelcor2.dat"}));
+  reset_varia();
+}
+
+// What the reading accepted but a user very likely did not mean comes back with its place, for
+// the option to tell once the report is complete.
+TEST(MixtureTable, ADecimalCommaIsToldWithItsPlace) {
+  const ScratchDir dir;
+  inputs(dir, "2\n300.0\n400.0\n", "1,01325 pressao\n1\n0\n1\n2\n0\n0\n0\n298.15\n");
+  const std::vector<io::Warning> warnings = mixture::mistura(false);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].place.file, "mistura.dat");
+  EXPECT_EQ(warnings[0].place.record, 1);
+  EXPECT_THAT(warnings[0].text, HasSubstr("1,01325"));
+  EXPECT_THAT(dir.read("saida-mistura.dat"), HasSubstr("Press\xE3o (bar) =  1.00000E+00"));
   reset_varia();
 }
 

@@ -149,26 +149,37 @@ def run_case(exe, rng, case, worst):
     write_case(rng, work, case)
     res = subprocess.run([exe, "--mixture", "--csv"], cwd=work, capture_output=True, text=True,
                          timeout=60)
-    # A flame beyond the fits is a failure of its own, after every row of the grid.
+    # A flame beyond the fits is a failure of its own, after every row of the grid: then no
+    # CSV file is written.
     no_flame = res.returncode == 1 and "M6302" in res.stderr and "(the flame)" in res.stderr
     if res.returncode != 0 and not no_flame:
         return work, ["%s: status %d: %s" % (case[0], res.returncode, res.stderr.strip())], 0
+    _, p, mode, amounts, t0, (n, lo, hi) = case
+    amounts = [float(a) for a in amounts]
+    bh, bo = ref.elements(amounts)
+    data = ref.load(work)
+    fails = []
+    if no_flame:
+        # The CSV file is whole or not written. The reference must see it too: the equilibrium
+        # at the top of the range still short of the reactants' enthalpy (or the bottom above).
+        p = float(p)
+        target = ref.frozen(data, amounts, t0, p)["h"]
+        top = ref.equilibrium_tp(data, bh, bo, 6000.0, p)["h"]
+        bottom = ref.equilibrium_tp(data, bh, bo, 200.0, p)["h"]
+        if not (top < target or bottom > target):
+            fails.append("%s: the program finds no flame, the reference would" % case[0])
+        if os.path.exists(os.path.join(work, "saida-mistura.csv")):
+            fails.append("%s: a CSV file from a failed table" % case[0])
+        return work, fails, 0
     with open(os.path.join(work, "saida-mistura.csv")) as f:
         lines = f.read().splitlines()
-    if no_flame:
-        lines.append(lines[-1].replace(lines[-1].split(",")[0], "flame", 1))
     header = lines[0].split(",")
     rows = [dict(zip(header, line.split(","))) for line in lines[1:]]
     for row in rows:
         for k in header[1:]:
             row[k] = float(row[k])
-    data = ref.load(work)
-    _, p, mode, amounts, t0, (n, lo, hi) = case
-    # The values as the program read them.
-    p, lo, hi, t0 = rows[-1]["p (bar)"], None, None, t0
-    amounts = [float(a) for a in amounts]
-    bh, bo = ref.elements(amounts)
-    fails = []
+    # The pressure as the program read it.
+    p = rows[-1]["p (bar)"]
     temps = ref.grid(*ref_grid(work))
     for row, t in zip(rows[:-1], temps):
         where = "%s, point %s, T = %r, p = %r" % (case[0], row["point"], t, p)
@@ -179,15 +190,6 @@ def run_case(exe, rng, case, worst):
         fails += compare(row, st, amounts, worst, where)
     # The program's flame temperature only as a bracket to try first, used when its two ends
     # (0.01 K either side) are seen to enclose the root.
-    if no_flame:
-        # The reference must see it too: the equilibrium at the top of the range still short of
-        # the reactants' enthalpy (or the bottom above it).
-        target = ref.frozen(data, amounts, t0, p)["h"]
-        top = ref.equilibrium_tp(data, bh, bo, 6000.0, p)["h"]
-        bottom = ref.equilibrium_tp(data, bh, bo, 200.0, p)["h"]
-        if not (top < target or bottom > target):
-            fails.append("%s: the program finds no flame, the reference would" % case[0])
-        return work, fails, len(rows) - 1
     fl = ref.flame(data, amounts, t0, p, near=rows[-1]["T (K)"])
     where = "%s, the flame, p = %r" % (case[0], p)
     err = abs(Decimal(rows[-1]["T (K)"]) - fl["t"])

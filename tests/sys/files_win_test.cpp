@@ -112,4 +112,18 @@ TEST(FilesWin, AnInputThatIsADirectoryFailsAtItsFirstRead) {
   EXPECT_EQ(e.finding(), std::string("the file cannot be read: ") + std::strerror(EISDIR));
 }
 
+// An import's FILE that is a device is refused at once, never read: AUX and COM1 would wait for
+// ever, Z:\dev\zero (the machine's own /dev/zero under Wine) would fill the memory.
+TEST(FilesWin, ADataFileThatIsADeviceIsRefusedAtOnce) {
+  for (const char* name : {"NUL", "AUX", "COM1", "Z:\\dev\\zero"}) {
+    SCOPED_TRACE(name);
+    const RunError e = RUN_ERROR_OF(sys::read_data_file(name, 1 << 20));
+    // Refused as a device, or not opened at all where the system has no such device.
+    EXPECT_TRUE(e.code() == 6500 || e.code() == 6416) << e.what();
+    if (e.code() == 6500) {
+      EXPECT_EQ(std::string(e.what()), std::string(name) + ": a device, not a file");
+    }
+  }
+}
+
 }  // namespace

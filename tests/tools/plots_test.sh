@@ -107,4 +107,28 @@ expect_eq "render-plots on the example run: status ($out)" "$?" 0
 for n in 2 3 4 5 6 7 8; do
   is_png "$example/saida$n.png" || fail "render-plots on the example run: saida$n.png"
 done
+
+# The mixture's two scripts on a report of zelcor --mixture: every grid point of index 1, the
+# flame's line left out, and no message from gnuplot.
+mixture=$scratch/mixture
+mkdir -p "$mixture"
+cp "$src"/examples/zelcor1.dat "$src"/examples/zelcor2.dat "$src"/examples/mistura.dat "$mixture"/
+printf '12\r\n300.0\r\n3600.0\r\n' >"$mixture/dados.dat"
+(cd "$mixture" && "$zelcor_exe" --mixture)
+expect_eq "zelcor --mixture for the plots: status" "$?" 0
+for plot in "saida-mistura-x 6" "saida-mistura-gama 2"; do
+  set -- $plot
+  (cd "$mixture" && gnuplot -e "png='$scratch/$1.png'; set table '$scratch/$1.txt'" \
+    "$src/examples/$1.gnu") 2>"$scratch/err"
+  expect_eq "$1.gnu under set table: messages" "$(cat "$scratch/err")" ""
+  got=$(awk '/^# Curve title:/ { curve++; next } /^#/ || NF == 0 { next }
+    { points[curve]++; if ($1 + 0 < 300 || $1 + 0 > 3600) bad++ }
+    END { printf "%d curves", curve; for (c = 1; c <= curve; c++) printf " %d", points[c]
+      printf ", %d off the grid", bad }' "$scratch/$1.txt")
+  want="$2 curves"
+  for ((c = 1; c <= $2; c++)); do want="$want 12"; done
+  expect_eq "$1.gnu draws the grid of saida-mistura.dat" "$got" "$want, 0 off the grid"
+  (cd "$mixture" && gnuplot -e "png='$scratch/$1.png'" "$src/examples/$1.gnu") &&
+    is_png "$scratch/$1.png" || fail "$1.gnu: no PNG image"
+done
 finish

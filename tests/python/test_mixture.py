@@ -1,0 +1,114 @@
+"""The mixture of the six gases: the doubles of zelcor --mixture, frozen and at equilibrium."""
+import csv
+import os
+import random
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+
+import zelcor
+from conftest import ROOT
+
+# The CSV columns of saida-mistura.csv by the names of the module's dicts.
+COLUMNS = {"T": "T (K)", "p": "p (bar)", "molar_mass": "M (kg/kmol)", "h": "h (J/kg)",
+           "s": "s (J/(kg.K))", "g": "g (J/kg)", "cp_frozen": "cp frozen (J/(kg.K))",
+           "cp_eq": "cp eq (J/(kg.K))", "gamma_frozen": "gamma frozen", "gamma_s": "gamma s",
+           "sound_frozen": "a frozen (m/s)", "sound_eq": "a eq (m/s)", "dlnv_dlnT": "dlnv/dlnT",
+           "dlnv_dlnp": "dlnv/dlnp", "mu": "mu (Pa.s)", "k": "k (W/(m.K))", "Pr": "Pr"}
+GASES = ["H2O", "O2", "H2", "H", "O", "OH"]
+
+
+def write_inputs(work, points, lo, hi, p, mode, amounts, t0):
+    (work / "dados.dat").write_text("%d\n%r\n%r\n" % (points, lo, hi))
+    lines = ["%r pressao" % p, "%d modo" % mode] + ["%r quantidade" % a for a in amounts]
+    (work / "mistura.dat").write_text("\n".join(lines + ["%r temperatura" % t0]) + "\n")
+
+
+def mixture_csv(path):
+    with open(path, newline="") as f:
+        rows = list(csv.DictReader(f))
+    return [r for r in rows if r["point"] != "flame"], [r for r in rows if r["point"] == "flame"]
+
+
+# (points, first T, last T, p, mode, amounts, reactants' T): the hard cases and random ones.
+CASES = [
+    (40, 300.0, 3500.0, 1.01325, 1, [0, 1, 2, 0, 0, 0], 298.15),     # stoichiometric
+    (30, 200.0, 400.0, 1.0, 1, [0, 1, 2, 0, 0, 0], 300.0),           # where only traces decide
+    (20, 300.0, 6000.0, 1e-4, 1, [0, 0, 1, 0, 0, 0], 300.0),         # hydrogen alone
+    (20, 300.0, 6000.0, 1e3, 1, [0, 1, 0, 0, 0, 0], 300.0),          # oxygen alone
+    (25, 500.0, 5000.0, 10.0, 0, [1, 0.2, 0.3, 0.01, 0.02, 0.05], 800.0),  # frozen
+    (1100, 300.0, 5000.0, 5.0, 1, [0, 1, 8, 0, 0, 0], 300.0),        # very rich, two blocks
+]
+rng = random.Random(20261219)
+for _ in range(6):
+    CASES.append((rng.randrange(2, 60), rng.uniform(200, 1500), rng.uniform(1500, 6000),
+                  10 ** rng.uniform(-3, 2.5), rng.randrange(2),
+                  [rng.choice([0.0, rng.uniform(0, 3)]) for _ in range(5)] + [rng.uniform(0.01, 1)],
+                  rng.uniform(250, 900)))
+
+
+@pytest.mark.parametrize("case", CASES)
+def test_the_doubles_of_zelcor_mixture(examples, run, case):
+    points, lo, hi, p, mode, amounts, t0 = case
+    write_inputs(examples, *case)
+    status, _, err = run("--batch", "--mixture", "--csv", cwd=examples)
+    assert status == 0, err
+    rows, flame = mixture_csv(examples / "saida-mistura.csv")
+    data = zelcor.Data.read(examples)
+    t = np.array([float(r["T (K)"]) for r in rows])
+    got = (data.equilibrium if mode else data.frozen)(dict(zip(GASES, amounts)), t, p)
+    assert got["x"].shape == (points, 6)
+    for j, gas in enumerate(GASES):
+        assert np.array_equal(got["x"][:, j], [float(r["x " + gas]) for r in rows]), gas
+    for name, column in COLUMNS.items():
+        assert np.array_equal(got[name], [float(r[column]) for r in rows]), name
+    fl = data.flame(amounts, t0, p)
+    for name, column in COLUMNS.items():
+        assert fl[name] == float(flame[0][column]), name
+
+
+def test_broadcasting_and_shapes():
+    data = zelcor.Data.bundled()
+    t = np.linspace(1000.0, 4000.0, 4)[:, None]
+    p = np.array([1.0, 10.0, 100.0])
+    got = data.equilibrium([0, 1, 2, 0, 0, 0], t, p)
+    assert got["gamma_s"].shape == (4, 3) and got["x"].shape == (4, 3, 6)
+    assert np.array_equal(got["p"], np.broadcast_to(p, (4, 3)))
+    # Each column alone, in the same order of states from cold, is the same.
+    one = data.equilibrium([0, 1, 2, 0, 0, 0], t[:, 0], 10.0)
+    assert got["T"][:, 1].tolist() == one["T"].tolist()
+    assert np.all(np.abs(got["x"].sum(axis=-1) - 1.0) < 1e-14)
+    assert data.frozen({"H2O": 1}, 300.0)["x"].tolist() == [1, 0, 0, 0, 0, 0]
+
+
+def test_the_textbook_flame():
+    fl = zelcor.Data.bundled().flame({"H2": 2, "O2": 1}, 298.15, 1.01325)
+    # Stoichiometric hydrogen and oxygen at 1 atm burn to about 3079 K.
+    assert abs(fl["T"] - 3079.0) < 15.0
+
+
+@pytest.mark.parametrize("amounts, t, p, error, match", [
+    ([0, 1, 2, 0, 0], 1000.0, 1.0, ValueError, "are six"),
+    ([0, -1, 2, 0, 0, 0], 1000.0, 1.0, ValueError, "amount of O2 is -1"),
+    ([0, 0, 0, 0, 0, 0], 1000.0, 1.0, ValueError, "all zero"),
+    ({"N2": 1}, 1000.0, 1.0, ValueError, "no species 'N2'"),
+    ([0, 1, 2, 0, 0, 0], 1000.0, [1.0, 0.0], ValueError, "pressure of 0 bar at index 1"),
+    ([0, 1, 2, 0, 0, 0], [1000.0, 7000.0], 1.0, zelcor.Error, "index 1"),
+    ([0, 1, 2, 0, 0, 0], [150.0], 1.0, zelcor.Error, "index 0"),
+])
+def test_bad_mixtures(amounts, t, p, error, match):
+    data = zelcor.Data.bundled()
+    with pytest.raises(error, match=match) as e:
+        data.equilibrium(amounts, t, p)
+    if error is zelcor.Error:
+        assert (e.value.kind, e.value.code) == ("M", 6302)
+
+
+def test_the_example_draws(tmp_path):
+    pytest.importorskip("matplotlib")
+    image = tmp_path / "gamma.png"
+    subprocess.run([sys.executable, os.path.join(ROOT, "examples", "python", "gamma.py"),
+                    str(image)], check=True, capture_output=True)
+    assert image.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n" and image.stat().st_size > 20000
