@@ -1,6 +1,6 @@
 # Type stubs of the compiled module zelcor, for editors and type checkers.
 import os
-from typing import NamedTuple, Optional, Union
+from typing import NamedTuple, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -68,6 +68,9 @@ class Data:
     def k(self, T: _Temperatures, species: Optional[str] = None) -> npt.NDArray[np.float64]: ...
     def tables(self, npontos: int, tinicio: float,
                tfinal: float) -> dict[str, dict[str, npt.NDArray[np.float64]]]: ...
+    def rocket(self, fuel: tuple, oxidant: tuple, of: float, pc: float,
+               flow: str = "shifting", pressure_ratios: Sequence[float] = (),
+               supersonic: Sequence[float] = (), subsonic: Sequence[float] = ()) -> dict: ...
 
 def set_threads(count: int) -> None: ...
 def check() -> list[Finding]: ...
