@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """An independent computation of a rocket case (infinite-area combustor, isentropic expansion,
-shifting or frozen), in decimal arithmetic at 60 digits (40 do not resolve the traces at 200 K), for checking the program's solves.
+shifting or frozen), in decimal arithmetic at 60 digits (40 do not resolve the traces at 200 K),
+for checking the program's solves.
 
 Its own route throughout: the fits evaluated in decimal, the equilibrium at (T, p) by Newton's
 method on the two element potentials, every other state (h,p), (s,p), the frozen isentrope, by
@@ -73,10 +74,12 @@ def equilibrium_tp(fits, b, t, p):
     """The six gases at equilibrium at (T, p) with b = (bH, bO) [kmol/kg].
 
     With n the total moles, n_j = exp(aH_j lH + aO_j lO - g_j + ln n): for a fixed ln n the
-    element balances are the gradient of the convex F(l) = sum_j n_j - bH lH - bO lO, minimised by
-    Newton's method with halving steps far from it; ln n then by secant steps on ln(sum_j n_j) = ln n."""
+    element balances are the gradient of the convex F(l) = sum_j n_j - bH lH - bO lO, minimised
+    by Newton's method with halving steps far from it; ln n then by secant steps on
+    ln(sum_j n_j) = ln n."""
     g = {j: fits.h_rt(j, t) - fits.s_r(j, t) + p.ln() for j in NAMES}
-    present = [j for j in NAMES if (ATOMS[j][0] == 0 or b[0] > 0) and (ATOMS[j][1] == 0 or b[1] > 0)]
+    present = [j for j in NAMES
+               if (ATOMS[j][0] == 0 or b[0] > 0) and (ATOMS[j][1] == 0 or b[1] > 0)]
     ks = [k for k in (0, 1) if b[k] > 0]
     lam = [ZERO, ZERO]
     # The start: the major species alone, water and the element in excess as H2 or O2.
