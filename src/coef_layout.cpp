@@ -14,6 +14,57 @@ namespace {
 constexpr const char* kOrdinal[] = {"",       "first", "second", "third",
                                     "fourth", "fifth", "sixth",  "seventh"};
 
+/// What a label met where a number is read at record `to` says against the label record that
+/// stands at `at` in the block, read at record `from`: "set 1 of H2O has 6 values between records
+/// 4 and 11; 7 are needed", with the record between them that was passed over as a label but
+/// holds a number (`passed_number`); "" where the count is the layout's (the fault lies
+/// elsewhere) or the label opens no values.
+std::string counted(std::span<const Record> block, std::size_t at, int i, std::int64_t from,
+                    std::int64_t to, std::int64_t passed_number) {
+  std::int64_t needed = 0;
+  for (std::size_t k = at + 1; k < block.size() && block[k].datum != Datum::label; ++k) ++needed;
+  const std::int64_t found = to - from - 1;
+  if (needed == 0 || found < 0 || found == needed) return "";
+  const std::string of = std::string(" of ") + species_name(i);
+  std::string group;
+  switch (block[at].label) {
+  case Label::mass:
+    group = "the molecular mass" + of + " has ";
+    break;
+  case Label::set_1:
+  case Label::set_2:
+    group = std::string("set ") + (block[at].label == Label::set_1 ? "1" : "2") + of + " has ";
+    break;
+  case Label::formation:
+    group = "the enthalpy of formation" + of + " has ";
+    break;
+  case Label::fits:
+    group = "the transport fits" + of + " have ";
+    break;
+  default:
+    return "";
+  }
+  const bool records = block[at + 1].datum == Datum::micoef || block[at + 1].datum == Datum::kcoef;
+  const auto amount = [records](std::int64_t n) {
+    return std::to_string(n) +
+           (records ? (n == 1 ? " record of coefficients" : " records of coefficients")
+                    : (n == 1 ? " value" : " values"));
+  };
+  const std::string among =
+      passed_number > from && passed_number < to
+          ? " (record " + std::to_string(passed_number) + ", where a label belongs, among them)"
+          : "";
+  return group + amount(found) + " between records " + std::to_string(from) + " and " +
+         std::to_string(to) + among + "; " + std::to_string(needed) +
+         (needed == 1 ? " is" : " are") + " needed";
+}
+
+/// Whether the text of a record passed over as a label holds a label, not a number.
+bool holds_label(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  return start == std::string_view::npos || !io::looks_like_number(text.substr(start));
+}
+
 }  // namespace
 
 std::string words(const Record& r, int i, int item) {
@@ -39,6 +90,22 @@ std::string words(const Record& r, int i, int item) {
 
 void read_block(io::InputFile& file, std::span<const Record> block, int i, const Values& to,
                 Sources& sources, Told told) {
+  // A label met where a number is read is counted against the last label record read that held
+  // one: a record missing or doubled between them shows in the count.
+  std::size_t last_label = block.size();
+  std::int64_t last_label_record = 0;
+  if (told == Told::what)
+    file.set_label_hint([&](std::int64_t record, std::int64_t passed_number) {
+      // A number passed over as a label before that label record: the shift began further up,
+      // and the reader's hint names where.
+      if (last_label == block.size() || (passed_number > 0 && passed_number < last_label_record))
+        return std::string();
+      return counted(block, last_label, i, last_label_record, record, passed_number);
+    });
+  struct Forget {
+    io::InputFile& file;
+    ~Forget() { file.set_label_hint({}); }
+  } forget{file};
   for (const Record& r : block) {
     io::Describe what;
     if (told == Told::what) what = [&r, i](int item) { return words(r, i, item); };
@@ -46,6 +113,10 @@ void read_block(io::InputFile& file, std::span<const Record> block, int i, const
     switch (r.datum) {
     case Datum::label: {
       io::ValueRead passed = file.read({}, what).front();
+      if (holds_label(passed.text)) {
+        last_label = static_cast<std::size_t>(&r - block.data());
+        last_label_record = passed.place.record;
+      }
       if (r.label != Label::none) sources.label(i, static_cast<int>(r.label)) = std::move(passed);
       break;
     }

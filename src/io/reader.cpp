@@ -36,15 +36,6 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// A number's text begins with a digit, or a sign or a point before one; anything else where a
-// number is read is taken for a label.
-bool looks_like_number(std::string_view text) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  if (i < text.size() && text[i] == '.') ++i;
-  return i < text.size() && is_digit(text[i]);
-}
-
 // The text found, for a message: quoted, at most 34 characters (31 and "..."), quotes and
 // backslashes escaped, every byte outside printable ASCII as \xNN.
 std::string quoted(std::string_view text) {
@@ -338,6 +329,14 @@ class Lexer {
 
 }  // namespace
 
+// Anything else where a number is read is taken for a label.
+bool looks_like_number(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i < text.size() && text[i] == '.') ++i;
+  return i < text.size() && is_digit(text[i]);
+}
+
 struct InputFile::State {
   State(int fd, std::string file) : source(fd), name(std::move(file)) {}
   State(std::string text, std::string file) : source(std::move(text)), name(std::move(file)) {}
@@ -349,6 +348,7 @@ struct InputFile::State {
   bool created = false;                 // the open created the file
   bool missing = false;                 // read-only: no such file
   std::int64_t number_passed_over = 0;  // the first record passed over that held a number
+  LabelHint label_hint;                 // what the layout says of a label met too early
 
   /// The failure `e` of a request, with its place and what the layout reads there.
   RunError placed(const RunError& e, const Describe& what, int item, bool pass_over,
@@ -365,6 +365,10 @@ struct InputFile::State {
     if (!encoding.empty())
       hint = "; " + name + " is saved as " + encoding +
              ": save it as plain text (ANSI, or UTF-8 without a byte-order mark)";
+    else if (const std::string counted =
+                 label && label_hint ? label_hint(lexer.start_record(), number_passed_over) : "";
+             !counted.empty())
+      hint = "; " + counted;
     else if (number_passed_over > 0)
       hint = "; record " + std::to_string(number_passed_over) +
              " is passed over as a label but holds a number: a record may be missing or doubled "
@@ -497,6 +501,10 @@ std::vector<ValueRead> InputFile::read(std::span<const Target> items, const Desc
   } catch (const RunError& e) {
     throw state.placed(e, what, items.empty() ? 0 : number, items.empty(), converting);
   }
+}
+
+void InputFile::set_label_hint(LabelHint hint) {
+  state_->label_hint = std::move(hint);
 }
 
 void InputFile::close() {

@@ -79,6 +79,12 @@ class InputFile {
   }
   /// The same request over a list built at run time.
   std::vector<ValueRead> read(std::span<const Target> items, const Describe& what = {});
+  /// What a layout says of a label found at record `record` where a number is read (the values
+  /// it counts before it), for the failure report in place of the reader's own hint; "" keeps
+  /// that. `passed_number`: the first record passed over as a label that held a number, 0 for
+  /// none. Set for the requests that follow; an empty function for none.
+  using LabelHint = std::function<std::string(std::int64_t record, std::int64_t passed_number)>;
+  void set_label_hint(LabelHint hint);
   /// The warnings of the requests since the last call, in the order found, and forgets them.
   std::vector<Warning> take_warnings();
   /// Closes the file; it stays as it was. Throws RunError F6426 (close).
@@ -89,6 +95,10 @@ class InputFile {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+/// Whether a value's text begins as a number does: a digit, or a sign or a point before one.
+/// Anything else where a number is read is taken for a label.
+bool looks_like_number(std::string_view text);
 
 /// The line of a finding in the form compilers use: "dados.dat:2:1: warning: text".
 std::string finding_line(const Place& place, std::string_view severity, std::string_view text);

@@ -303,12 +303,6 @@ bool newton(const Problem& pr, std::array<double, 2>& pi, int& iterations, PerGa
   return false;
 }
 
-/// The same for one element: p_j of its two gases add up to p.
-bool newton_single(const Problem& pr, std::array<double, 2>& pi) {
-  pi = single_element(pr);
-  return std::isfinite(pi[0]) && std::isfinite(pi[1]);
-}
-
 }  // namespace
 
 Gases gases_at(double t) {
@@ -369,8 +363,9 @@ State Equilibrium::tp(double t, double p) {
   PerGas q{};  // the partial pressures at the solution [bar]
   bool ok = false;
   if (pr.elements == 1) {
-    ok = newton_single(pr, pi);
+    pi = single_element(pr);
     q = pr.partials(pi);
+    ok = std::isfinite(pi[0]) && std::isfinite(pi[1]);
   } else {
     if (warm_) {
       // The last solution moved along its own derivatives to this (T, p).

@@ -113,10 +113,27 @@ TEST(Check, NewcomersMistakesSayWhere) {
        "run-time error \nF6103: READ() - text unreadable as a real: \"0.l7550839E+03\" in zelcor2.dat, record 10, column 16, where the second coefficient of viscosity set 1 of O2 is read\n",
        "zelcor2.dat:10:16: error: text unreadable as a real: \"0.l7550839E+03\", where the second coefficient of viscosity set 1 of O2 is read [F6103]\n",
        1},
+      // A record missing or doubled between two labels is counted between them; a number
+      // passed over where a label belongs is named among them.
       {"a label deleted from the first coefficient file",
        [](const RunDir& d) { edit(d, "zelcor1.dat", 4, nullptr); },
-       "run-time error \nF6103: READ() - text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\" in zelcor1.dat, record 11, column 1, where the seventh coefficient of set 1 of H2O is read; record 4 is passed over as a label but holds a number: a record may be missing or doubled above it\n",
-       "zelcor1.dat:11:1: error: text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\", where the seventh coefficient of set 1 of H2O is read; record 4 is passed over as a label but holds a number: a record may be missing or doubled above it [F6103]\n",
+       "run-time error \nF6103: READ() - text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\" in zelcor1.dat, record 11, column 1, where the seventh coefficient of set 1 of H2O is read; the molecular mass of H2O has 8 values between records 2 and 11 (record 4, where a label belongs, among them); 1 is needed\n",
+       "zelcor1.dat:11:1: error: text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\", where the seventh coefficient of set 1 of H2O is read; the molecular mass of H2O has 8 values between records 2 and 11 (record 4, where a label belongs, among them); 1 is needed [F6103]\n",
+       1},
+      {"a coefficient record deleted",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 6, nullptr); },
+       "run-time error \nF6103: READ() - text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\" in zelcor1.dat, record 11, column 1, where the seventh coefficient of set 1 of H2O is read; set 1 of H2O has 6 values between records 4 and 11; 7 are needed\n",
+       "zelcor1.dat:11:1: error: text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\", where the seventh coefficient of set 1 of H2O is read; set 1 of H2O has 6 values between records 4 and 11; 7 are needed [F6103]\n",
+       1},
+      {"a coefficient record doubled",
+       [](const RunDir& d) { edit(d, "zelcor1.dat", 6, [](const std::string& r) { return r + "\r\n" + r; }); },
+       "run-time error \nF6103: READ() - text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\" in zelcor1.dat, record 13, column 1, where the first coefficient of set 2 of H2O is read; set 1 of H2O has 8 values between records 4 and 13 (record 12, where a label belongs, among them); 7 are needed\n",
+       "zelcor1.dat:13:1: error: text unreadable as a real: \"a1..a7 de cp/R, h e s, faixa 2 ...\", where the first coefficient of set 2 of H2O is read; set 1 of H2O has 8 values between records 4 and 13 (record 12, where a label belongs, among them); 7 are needed [F6103]\n",
+       1},
+      {"a transport record deleted",
+       [](const RunDir& d) { edit(d, "zelcor2.dat", 4, nullptr); },
+       "run-time error \nF6103: READ() - text unreadable as a real: \"fonte: zelcor.tran; SENGERS & W...\" in zelcor2.dat, record 6, column 1, where the first coefficient of conductivity set 2 of H2O is read; the transport fits of H2O have 3 records of coefficients between records 2 and 6; 4 are needed\n",
+       "zelcor2.dat:6:1: error: text unreadable as a real: \"fonte: zelcor.tran; SENGERS & W...\", where the first coefficient of conductivity set 2 of H2O is read; the transport fits of H2O have 3 records of coefficients between records 2 and 6; 4 are needed [F6103]\n",
        1},
       {"a label deleted from the second coefficient file",
        [](const RunDir& d) { edit(d, "zelcor2.dat", 2, nullptr); },
@@ -433,6 +450,32 @@ TEST(Check, OptionsRunNothingAndChangeNothing) {
     for (std::size_t i = 0; i < before.size(); ++i)
       EXPECT_EQ(dir.read(before[i]), contents[i]) << before[i];
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Check, TheRocketCaseIsReadWhereThereIsOne) {
+  RunDir dir;
+  copy_examples(dir);
+  dir.copy_in(kExamples / "foguete.dat");
+  RunResult r = dir.run_with({}, {}, "--check");
+  EXPECT_EQ(stream_lines(r.out), kExampleNote);
+  EXPECT_EQ(r.exit_code, 0);
+  edit(dir, "foguete.dat", 1, replace("53.3172", "0.0"));
+  r = dir.run_with({}, {}, "--check");
+  EXPECT_EQ(stream_lines(r.out), kExampleNote +
+                                     "foguete.dat:1:1: error: a value outside its range: \"0.0\", "
+                                     "where the chamber pressure is read: above 0 bar [F6810]\n");
+  EXPECT_EQ(r.exit_code, 1);
+  // --rocket ends with the same fault as its one failure report, and writes no report.
+  r = dir.run_with({}, {}, "--rocket");
+  EXPECT_EQ(r.err,
+            "run-time error \nF6810: READ() - a value outside its range: \"0.0\" in foguete.dat, "
+            "record 1, column 1, where the chamber pressure is read: above 0 bar\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("saida-foguete.dat")));
 }
 
 }  // namespace

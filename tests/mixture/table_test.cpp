@@ -106,6 +106,20 @@ TEST(MixtureTable, NoInputIsWrittenAndAFailureLeavesTheCsvAsItWas) {
   reset_varia();
 }
 
+// What the reading accepted but a user very likely did not mean comes back with its place, for
+// the option to tell once the report is complete.
+TEST(MixtureTable, ADecimalCommaIsToldWithItsPlace) {
+  const ScratchDir dir;
+  inputs(dir, "2\n300.0\n400.0\n", "1,01325 pressao\n1\n0\n1\n2\n0\n0\n0\n298.15\n");
+  const std::vector<io::Warning> warnings = mixture::mistura(false);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].place.file, "mistura.dat");
+  EXPECT_EQ(warnings[0].place.record, 1);
+  EXPECT_THAT(warnings[0].text, HasSubstr("1,01325"));
+  EXPECT_THAT(dir.read("saida-mistura.dat"), HasSubstr("Press\xE3o (bar) =  1.00000E+00"));
+  reset_varia();
+}
+
 TEST(MixtureTable, AFailingPointIsNamed) {
   const ScratchDir dir;
   inputs(dir, "3\n400.0\n100.0\n", kStoichiometric);
