@@ -62,8 +62,9 @@ TEST_F(Nozzle, EveryStationOnTheIsentropeAndOnItsBranch) {
       EXPECT_EQ(beyond, s.kind != rocket::Kind::subsonic && s.given != 1.2);
       if (s.kind == rocket::Kind::pressure_ratio)
         EXPECT_EQ(s.gas.p, 53.3172 / s.given);
-      else  // near the chamber h0 - h loses digits to cancellation: 4 subsonic is good to 1e-12
-        EXPECT_LT(relative(s.area_ratio, s.given), 1e-12);
+      else  // near the chamber h0 - h loses digits to cancellation, and the solve ends at a
+            // step of 1e-12 in ln p: 4 subsonic is good to a few 1e-12
+        EXPECT_LT(relative(s.area_ratio, s.given), 1e-11);
       EXPECT_EQ(s.cf, s.u / perf.cstar);
       EXPECT_EQ(s.ivac, s.u + s.gas.p * 1e5 / (s.rho * s.u));
       // Frozen from the chamber every station keeps its composition; frozen from the throat,
