@@ -17,6 +17,8 @@ namespace {
 constexpr int kMaxSteps = 200;  // of a pressure's solve; Illinois ends in some ten
 constexpr int kMaxNewton = 60;  // of a frozen temperature's or the lowest pressure's Newton
 
+using nasa::shortest;
+
 mixture::PerGas unit_amount(int gas) {
   mixture::PerGas n{};
   n[static_cast<std::size_t>(gas)] = 1.0;
@@ -30,6 +32,9 @@ double molar_mass_of(int gas) {
 /// The enthalpy of a kmol of the propellant [J/kmol].
 double molar_enthalpy(const Propellant& p) {
   if (p.given_enthalpy) return p.h;
+  if (!(p.t >= mixture::kTMin && p.t <= mixture::kTMax))
+    throw codes::error(codes::kOutsideFits,
+                       ": a propellant of the fits at a temperature of " + shortest(p.t) + " K");
   return mixture::gases_at(p.t).h_r[static_cast<std::size_t>(p.gas)] * ru;
 }
 
@@ -42,8 +47,6 @@ double valence_per_kg(const Propellant& p) {
 [[noreturn]] void unreachable(const std::string& station, const std::string& why) {
   throw codes::error(codes::kUnreachableStation, ": " + station + " " + why);
 }
-
-using nasa::shortest;
 
 /// The flow along the isentrope of the chamber, shifting or frozen at a composition.
 class Isentrope {
