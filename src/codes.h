@@ -58,17 +58,21 @@ inline constexpr Code kFunctionOverflow{'M', 6203, Op::math, "OVERFLOW error"};
 inline constexpr Code kNoConvergence{'M', 6301, Op::math, "the equilibrium does not converge"};
 inline constexpr Code kOutsideFits{'M', 6302, Op::math,
                                    "a temperature outside the caloric fits (200 to 6000 K)"};
+// The stations of a rocket's nozzle.
+inline constexpr Code kUnreachableStation{'M', 6310, Op::math, "a station that cannot be reached"};
+inline constexpr Code kStationNoConvergence{'M', 6311, Op::math, "no convergence of a station"};
 
 /// Every code above, in the order of the table of codes in docs/errors.md.
 inline constexpr const Code* kAll[] = {
     &kIntegerOutOfRange, &kUnreadableInteger, &kRealOutOfRange,     &kUnreadableReal,
     &kSecondHash,        &kBadRadix,          &kCannotRead,         &kEndOfFile,
-    &kBadRepetition,     &kSecondRepetition,  &kQuotedForNumber,    &kOutOfRange, 
+    &kBadRepetition,     &kSecondRepetition,  &kQuotedForNumber,    &kOutOfRange,
     &kInputOpenFailed,
     &kInputCloseFailed,  &kDoubleForInteger,  &kIntegerForExponent, &kReportOpenFailed,
     &kWriteFailed,       &kReportCloseFailed, &kFormatFault,        &kNoMemory,
     &kInvalid,           &kDivideByZero,      &kOverflow,           &kDomain,
     &kSingularity,       &kFunctionOverflow,  &kNoConvergence,      &kOutsideFits,
+    &kUnreachableStation, &kStationNoConvergence,
 };
 
 /// The run error of a code: its text, then `more` as it stands (": Is a directory", " in ...").

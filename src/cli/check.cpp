@@ -21,6 +21,7 @@
 #include "io/reader.h"
 #include "mixture/mistura.h"
 #include "nasa/fields.h"
+#include "rocket/foguete.h"
 #include "polynomial.h"
 #include "run_error.h"
 #include "species.h"
@@ -45,7 +46,8 @@ int file_order(const std::string& file) {
   if (file == "dados.dat") return 0;
   if (file == "zelcor1.dat") return 1;
   if (file == "zelcor2.dat") return 2;
-  return 3;  // mistura.dat
+  if (file == "mistura.dat") return 3;
+  return 4;
 }
 
 using nasa::shortest;  // the shortest text that reads back: 300, 250.5, 1e+300
@@ -397,7 +399,7 @@ void Checker::specific_heats() {
 std::vector<Finding> check_findings(bool& fails) {
   reset_varia();
   Checker checker;
-  std::optional<RunError> failure, mixture_failure;
+  std::optional<RunError> failure, mixture_failure, rocket_failure;
   bool read_dados = false, coef_started = false, read_coef = false, computed = false;
   // The steps of a run between the editor and the reports, in its order, with the inputs opened
   // read-only: a missing one is told, not created.
@@ -430,14 +432,25 @@ std::vector<Finding> check_findings(bool& fails) {
       mixture_failure = e;
     }
   }
+  // The rocket case, when there is one: read as --rocket reads it, with the fits and masses of
+  // the coefficient files.
+  if (read_coef && std::filesystem::exists(rocket::kCaseFile)) {
+    try {
+      for (const io::Warning& w : rocket::read_case(io::Opening::read_only).warnings)
+        checker.warn(w.place, w.text);
+    } catch (const RunError& e) {
+      rocket_failure = e;
+    }
+  }
   checker.take_reader_warnings(coef_started);
   if (read_dados) checker.grid(read_coef);
   if (read_coef) checker.coefficients();
   if (computed) checker.specific_heats();
   if (failure) checker.error(with_start_hint(*failure));
   if (mixture_failure) checker.error(*mixture_failure);
+  if (rocket_failure) checker.error(*rocket_failure);
   reset_varia();
-  fails = failure || mixture_failure;
+  fails = failure || mixture_failure || rocket_failure;
   return checker.sorted();
 }
 

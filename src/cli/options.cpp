@@ -14,6 +14,7 @@
 #include "csv/csv.h"
 #include "io/reader.h"
 #include "mixture/table.h"
+#include "rocket/foguete_run.h"
 #include "run_error.h"
 #include "sys/host.h"
 #include "zelcor.h"
@@ -84,6 +85,16 @@ void run() {
 }
 
 int show_help(std::string_view, std::ostream& out, std::ostream&);
+// The rocket beside the run, as --mixture is: its inputs, its reports, nothing to edit or show,
+// and what its case file holds that a user very likely did not mean told after the reports.
+void rocket_run() {
+  for (const io::Warning& w : rocket::foguete())
+    std::cerr << io::finding_line(w.place, "warning", w.text) << '\n';
+  sys::set_end_mode(sys::kClose);
+}
+int rocket_option(std::string_view, std::ostream&, std::ostream&) {
+  return sys::run_host_in_working_directory(rocket_run);
+}
 int show_version(std::string_view, std::ostream& out, std::ostream&);
 
 // In the order --help lists them: the run flags first.
@@ -101,6 +112,8 @@ constexpr Option kOptions[] = {
      check_option, nullptr},
     {"--init", "", false, "", "write the example inputs and plot scripts here and end", init,
      nullptr},
+    {"--rocket", "", false, "", "the rocket case of foguete.dat: saida-foguete.dat and .csv",
+     rocket_option, nullptr},
     {"--import-thermo", "", true, "FILE", "zelcor1.dat from NASA 7-coefficient data", import_thermo,
      nullptr},
     {"--import-transport", "", true, "FILE", "zelcor2.dat from NASA transport data",

@@ -209,7 +209,7 @@ std::array<double, 2> single_element(const Problem& pr) {
 /// element balance, the other from the pressure (so the excess gases never cancel against p).
 /// The boundary of {sum p_j <= p} is convex, so the balance changes sign once along it.
 bool cold_start(const Problem& pr, std::array<double, 2>& pi) {
-  const bool outer_o = pr.c[0] >= 0.0;  // b_H >= 2 b_O: oxygen in deficit
+  const bool outer_o = pr.c[0] <= 0.0;  // c_H2O = 2 b_O - b_H: b_H >= 2 b_O, oxygen in deficit
   // The sign of the balance: > 0 while the outer element is short.
   const auto phi = [&](double v, std::array<double, 2>& at) -> int {
     double w = 0.0;

@@ -463,3 +463,29 @@ TEST(Check, OptionsRunNothingAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Check, TheRocketCaseIsReadWhereThereIsOne) {
+  RunDir dir;
+  copy_examples(dir);
+  dir.copy_in(kExamples / "foguete.dat");
+  RunResult r = dir.run_with({}, {}, "--check");
+  EXPECT_EQ(stream_lines(r.out), kExampleNote);
+  EXPECT_EQ(r.exit_code, 0);
+  edit(dir, "foguete.dat", 1, replace("53.3172", "0.0"));
+  r = dir.run_with({}, {}, "--check");
+  EXPECT_EQ(stream_lines(r.out), kExampleNote +
+                                     "foguete.dat:1:1: error: a value outside its range: \"0.0\", "
+                                     "where the chamber pressure is read: above 0 bar [F6810]\n");
+  EXPECT_EQ(r.exit_code, 1);
+  // --rocket ends with the same fault as its one failure report, and writes no report.
+  r = dir.run_with({}, {}, "--rocket");
+  EXPECT_EQ(r.err,
+            "run-time error \nF6810: READ() - a value outside its range: \"0.0\" in foguete.dat, "
+            "record 1, column 1, where the chamber pressure is read: above 0 bar\n");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("saida-foguete.dat")));
+}
+
+}  // namespace

@@ -3,7 +3,7 @@
 saida-mistura.csv with the independent decimal computation of mixture_ref.py.
 
 Tolerances: mole fractions 1e-11 relative (traces included; an exact zero must be an exact
-zero), the element balance of the program's own fractions 1e-13 relative, the flame temperature
+zero; a subnormal one, below 2.2e-308, within 1e-11 relative plus the spacing of subnormals), the element balance of the program's own fractions 1e-13 relative, the flame temperature
 1e-8 K; the other properties 1e-10 relative (h, s and g against R T and R, since they cross
 zero), the derivatives at equilibrium 1e-9 relative.
 
@@ -26,6 +26,8 @@ import mixture_ref as ref  # noqa: E402
 
 EXAMPLES = os.path.join(HERE, "..", "..", "examples")
 ATM = 1.01325
+TINY = Decimal(2) ** -1022  # the smallest normal double
+SUB = Decimal(2) ** -1074  # the smallest subnormal one
 
 # name, pressure (bar), mode, amounts H2O O2 H2 H O OH, reactants' T, grid (points, first, last)
 HARD = [
@@ -36,6 +38,8 @@ HARD = [
     ("hydrogen with atoms", 1e-4, 1, [0, 0, 1, 0.01, 0, 0], 1000.0, (3, 300.0, 6000.0)),
     ("very lean", ATM, 1, [0, 1, 1e-9, 0, 0, 0], 298.15, (4, 200.0, 6000.0)),
     ("very rich", ATM, 1, [0, 1e-9, 1, 0, 0, 0], 298.15, (4, 200.0, 6000.0)),
+    ("hydrogen traces in oxygen", ATM, 1, [0, 1, 1e-100, 0, 0, 0], 298.15, (4, 200.0, 6000.0)),
+    ("oxygen traces in hydrogen", 10.0, 1, [0, 1e-100, 1, 0, 0, 0], 298.15, (4, 200.0, 6000.0)),
     ("1e-4 bar", 1e-4, 1, [0, 1, 2, 0, 0, 0], 298.15, (4, 200.0, 6000.0)),
     ("1e3 bar", 1e3, 1, [0, 1, 2, 0, 0, 0], 298.15, (4, 200.0, 6000.0)),
     ("O/F 6", 100 * ATM, 1, [0, 6.0 / 31.9988, 1.0 / 2.01588, 0, 0, 0], 298.15, (3, 1000.0, 4000.0)),
@@ -67,8 +71,8 @@ def random_case(rng):
     elif kind == 3:  # one element alone
         amounts = rng.choice([[0, 0, 1, 0, 0, 0], [0, 1, 0, 0, 0, 0], [0, 0, 1, 1, 0, 0],
                               [0, 2, 0, 0, 1, 0]])
-    else:  # traces of one element in the other
-        e = 10 ** rng.uniform(-12, -4)
+    else:  # traces of one element in the other, down to where some of theirs are subnormal
+        e = 10 ** rng.uniform(-100, -4)
         amounts = rng.choice([[0, 1, e, 0, 0, 0], [0, e, 1, 0, 0, 0]])
     n = rng.randrange(1, 9)
     lo = rng.uniform(200, 6000)
@@ -118,7 +122,16 @@ def compare(prog, st, amounts, worst, where):
     x = [prog["x " + g] for g in ref.NAMES]
     for j, g in enumerate(ref.NAMES):
         if st["x"][j] == 0 or x[j] == 0:
-            check("x zero", 0.0 if (st["x"][j] == 0) == (x[j] == 0) else 1.0, 0.0, "x " + g)
+            # Exactly zero where the element is absent; or a fraction below the least subnormal
+            # double, 2^-1074, which no double holds.
+            fine = (st["x"][j] == 0) == (x[j] == 0) or (x[j] == 0 and st["x"][j] < 2 * SUB)
+            check("x zero", 0.0 if fine else 1.0, 0.0, "x " + g)
+        elif st["x"][j] < TINY:
+            # Below the normal doubles a fraction is subnormal: its spacing is 2^-1074, whatever
+            # its size, so it carries fewer digits (the limit of the format, not of the solve).
+            err = float(abs(Decimal(x[j]) - st["x"][j]) / (Decimal("1e-11") * st["x"][j] +
+                                                           Decimal(2) ** -1073))
+            check("x subnormal (of tolerance)", err, 1.0, "x " + g)
         else:
             check("x", rel(x[j], st["x"][j]), 1e-11, "x " + g)
     bh, bo = ref.elements(amounts)

@@ -1,0 +1,42 @@
+#pragma once
+// foguete.dat: the rocket case, read by the reader of a run, every value checked as it is read.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "io/reader.h"
+#include "rocket/nozzle.h"
+
+namespace rocket {
+
+/// The mixture ratio as the case gives it.
+enum class RatioKind { of = 1, equivalence = 2 };
+
+struct Case {
+  double pc = 0.0;  ///< chamber pressure [bar]
+  Propellants propellants;
+  RatioKind kind = RatioKind::of;
+  double ratio = 0.0;  ///< O/F or the equivalence ratio, as kind says
+  bool shifting = true, frozen_chamber = false, frozen_throat = false;
+  Exits exits;
+  std::int32_t sweep = 0;                      ///< mixture ratios of the sweep; 0 for none
+  double sweep_first = 0.0, sweep_last = 0.0;  ///< in the kind of `ratio`
+  std::vector<io::Warning> warnings;           ///< of the reading, in the order found
+};
+
+/// The input file's name.
+inline constexpr const char* kCaseFile = "foguete.dat";
+
+/// Reads foguete.dat, a missing one as `opening` says. Throws RunError as the reader does, and
+/// F6810 (read) with the value's place for a value outside its range (docs/rocket.md). The
+/// coefficients must be read first: the equivalence ratio depends on the masses.
+Case read_case(io::Opening opening = io::Opening::create_missing);
+
+/// The O/F of a mixture ratio of the case's kind.
+double of_ratio(const Case& c, double ratio);
+
+/// The flows the case asks for, in the order shifting, frozen at the chamber, at the throat.
+std::vector<Flow> flows(const Case& c);
+
+}  // namespace rocket

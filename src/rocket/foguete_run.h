@@ -1,0 +1,21 @@
+#pragma once
+// zelcor --rocket: the rocket case of foguete.dat, and its sweep, into their reports.
+
+#include <vector>
+
+#include "io/reader.h"
+
+namespace rocket {
+
+/// Reads zelcor1.dat, zelcor2.dat and foguete.dat, computes the case's flows and writes
+/// saida-foguete.dat and .csv; with a sweep, also saida-foguete-varredura.dat and .csv. Gives
+/// the warnings of reading foguete.dat, for the caller to tell once the reports are complete.
+/// Throws RunError as the reading, the solves and the reports do; no report is written before
+/// every value of the case has been computed.
+std::vector<io::Warning> foguete();
+
+/// The mixture ratios of a sweep of `count` from first to last, each from its index as the
+/// temperature grid's points are, so the last is `last` up to rounding.
+double sweep_ratio(double first, double last, int count, int n);
+
+}  // namespace rocket

@@ -1,0 +1,329 @@
+#include "rocket/nozzle.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "codes.h"
+#include "nasa/fields.h"
+#include "run_error.h"
+#include "varia.h"
+
+namespace rocket {
+
+namespace {
+
+constexpr int kMaxSteps = 200;  // of a pressure's solve; Illinois ends in some ten
+constexpr int kMaxNewton = 60;  // of a frozen temperature's or the lowest pressure's Newton
+
+using nasa::shortest;
+
+mixture::PerGas unit_amount(int gas) {
+  mixture::PerGas n{};
+  n[static_cast<std::size_t>(gas)] = 1.0;
+  return n;
+}
+
+double molar_mass_of(int gas) {
+  return massa(gas + 1);
+}
+
+/// The enthalpy of a kmol of the propellant [J/kmol].
+double molar_enthalpy(const Propellant& p) {
+  if (p.given_enthalpy) return p.h;
+  if (!(p.t >= mixture::kTMin && p.t <= mixture::kTMax))
+    throw codes::error(codes::kOutsideFits,
+                       ": a propellant of the fits at a temperature of " + shortest(p.t) + " K");
+  return mixture::gases_at(p.t).h_r[static_cast<std::size_t>(p.gas)] * ru;
+}
+
+/// The valence of a molecule, H +1 and O -2, per kilogram.
+double valence_per_kg(const Propellant& p) {
+  const mixture::Elements e = mixture::elements_of(unit_amount(p.gas));
+  return (e.h - 2.0 * e.o) / molar_mass_of(p.gas);
+}
+
+[[noreturn]] void unreachable(const std::string& station, const std::string& why) {
+  throw codes::error(codes::kUnreachableStation, ": " + station + " " + why);
+}
+
+/// The flow along the isentrope of the chamber, shifting or frozen at a composition.
+class Isentrope {
+ public:
+  Isentrope(mixture::Equilibrium& eq, double h0, double s0, double t_start)
+      : eq_(&eq), h0_(h0), s0_(s0), t_(t_start) {}
+  void freeze(const mixture::PerGas& x) {
+    frozen_ = true;
+    x_ = x;
+  }
+  bool frozen() const { return frozen_; }
+
+  /// The state at p [bar] on the isentrope, from the temperature of the state before.
+  mixture::State at(double p) {
+    mixture::State st = frozen_ ? frozen_at(p) : eq_->sp(s0_, p, t_);
+    t_ = st.t;
+    return st;
+  }
+  /// The flow speed of a state of this isentrope: the enthalpy's drop first.
+  double speed(const mixture::State& st) const {
+    const double drop = h0_ - st.h;
+    return drop > 0.0 ? std::sqrt(2.0 * drop) : 0.0;
+  }
+  /// The lowest pressure of the isentrope in the fits: where it reaches kTMin, and the state
+  /// there.
+  mixture::State lowest(double p_start) {
+    if (frozen_) {
+      // s(T, p) = s(T, 1 bar) - (ru/M) ln p for a fixed composition.
+      const mixture::State at_one_bar = mixture::frozen(x_, mixture::kTMin, 1.0);
+      const double y = (at_one_bar.s - s0_) / (ru / at_one_bar.molar_mass);
+      return mixture::frozen(x_, mixture::kTMin, std::exp(y));
+    }
+    // Newton's method on ln p at kTMin: (ds/d ln p)T = -(ru/M) (d ln v/d ln T)p.
+    double y = std::log(p_start);
+    for (int i = 0; i < kMaxNewton; ++i) {
+      const mixture::State st = eq_->tp(mixture::kTMin, std::exp(y));
+      const double step = (st.s - s0_) / (ru / st.molar_mass * st.dlnv_dlnt);
+      y += step;
+      // The entropy at 200 K carries noise of about 1e-12 of itself: a step of 1e-12 is the end.
+      if (std::fabs(step) <= 1e-12) return eq_->tp(mixture::kTMin, std::exp(y));
+    }
+    throw codes::error(codes::kStationNoConvergence, ": the pressure where the expansion reaches " +
+                                                         shortest(mixture::kTMin) + " K");
+  }
+
+ private:
+  // The temperature where the frozen entropy is s0, by Newton's method: ds/dT = cp/T.
+  mixture::State frozen_at(double p) {
+    double t = t_;
+    for (int i = 0; i < kMaxNewton; ++i) {
+      const mixture::State st = mixture::frozen(x_, t, p);
+      const double step = (st.s - s0_) * t / st.cp_frozen;
+      t = std::fmin(std::fmax(t - step, mixture::kTMin), mixture::kTMax);
+      if (std::fabs(step) <= 1e-12 * t) return mixture::frozen(x_, t, p);
+    }
+    throw codes::error(codes::kStationNoConvergence,
+                       ": the frozen temperature at " + shortest(p) + " bar");
+  }
+
+  mixture::Equilibrium* eq_;  // shared by the isentropes of a case: each solve starts from the last
+  double h0_, s0_, t_;
+  bool frozen_ = false;
+  mixture::PerGas x_{};
+};
+
+/// The root of f in ln p between a and b, where f(a) and f(b) have opposite signs, by the
+/// Illinois form of regula falsi: the end that stays has its value halved, so both ends close
+/// in. Ends when the step is within 4 ulps of ln p, or the value is exactly 0.
+template <class F>
+double illinois(F f, double a, double fa, double b, double fb, const std::string& station) {
+  for (int i = 0; i < kMaxSteps; ++i) {
+    const double c = b - fb * (b - a) / (fb - fa);
+    const double fc = f(c);
+    const double step = std::fabs(c - b);
+    if (fc == 0.0) return c;
+    if ((fc < 0.0) != (fb < 0.0)) {
+      a = b;
+      fa = fb;
+    } else {
+      fa /= 2.0;
+    }
+    b = c;
+    fb = fc;
+    if (step <= 4.0 * std::numeric_limits<double>::epsilon() * std::fmax(1.0, std::fabs(c)) ||
+        std::fabs(b - a) <=
+            4.0 * std::numeric_limits<double>::epsilon() * std::fmax(1.0, std::fabs(c)))
+      return b;
+  }
+  throw codes::error(codes::kStationNoConvergence, ": the pressure of " + station);
+}
+
+class Nozzle {
+ public:
+  Nozzle(const Reactants& r, double pc, Flow flow)
+      : eq_(r.b), pc_(pc), flow_(flow), perf_{flow, r, pc, 0.0, {}} {}
+
+  Performance run(const Exits& exits) {
+    const mixture::State chamber = eq_.hp(perf_.reactants.h0, pc_);
+    Isentrope line(eq_, perf_.reactants.h0, chamber.s, chamber.t);
+    if (flow_ == Flow::frozen_chamber) line.freeze(chamber.x);
+    Station c;
+    c.kind = Kind::chamber;
+    c.frozen = line.frozen();
+    c.gas = line.frozen() ? mixture::frozen(chamber.x, chamber.t, pc_) : chamber;
+    c.rho = density(c.gas);
+    perf_.stations.push_back(c);
+
+    const Station th = throat(line, c.gas);
+    throat_flux_ = th.rho * th.u;
+    perf_.cstar = pc_ * 1.0e5 / throat_flux_;
+    perf_.stations.push_back(finish(th));
+
+    // Past the throat the flow frozen there keeps the throat's composition; before it, it is
+    // at equilibrium as the chamber.
+    Isentrope beyond = line;
+    if (flow_ == Flow::frozen_throat) beyond.freeze(th.gas.x);
+    Isentrope before(eq_, perf_.reactants.h0, chamber.s, chamber.t);
+    if (flow_ == Flow::frozen_chamber) before = line;
+
+    for (double r : exits.pressure_ratios) {
+      const double p = pc_ / r;
+      Isentrope& fl = p < th.gas.p ? beyond : before;
+      const std::string name = station_name(Kind::pressure_ratio, r);
+      if (p < th.gas.p && p < lowest(beyond, th.gas.p).p)
+        unreachable(name,
+                    "expands below " + shortest(mixture::kTMin) +
+                        " K, the fits' lowest temperature, which the expansion reaches at pc/p = " +
+                        shortest(pc_ / lowest(beyond, th.gas.p).p));
+      perf_.stations.push_back(finish(station(fl, Kind::pressure_ratio, r, fl.at(p))));
+    }
+    for (double e : exits.supersonic) perf_.stations.push_back(supersonic(beyond, th, e));
+    for (double e : exits.subsonic) perf_.stations.push_back(subsonic(before, th, e));
+    return perf_;
+  }
+
+ private:
+  static double density(const mixture::State& st) {
+    return st.p * 1.0e5 / (ru / st.molar_mass * st.t);
+  }
+
+  Station station(const Isentrope& fl, Kind kind, double given, const mixture::State& st) const {
+    Station s;
+    s.kind = kind;
+    s.given = given;
+    s.frozen = fl.frozen();
+    s.gas = st;
+    s.rho = density(st);
+    s.u = fl.speed(st);
+    return s;
+  }
+
+  Station finish(Station s) const {
+    s.mach = s.u / s.gas.sound_eq;
+    s.area_ratio = s.kind == Kind::throat ? 1.0 : throat_flux_ / (s.rho * s.u);
+    s.cf = s.u / perf_.cstar;
+    s.isp = s.u;
+    s.ivac = s.u + s.gas.p * 1.0e5 / (s.rho * s.u);
+    return s;
+  }
+
+  // The throat: u/a = 1 on the isentrope, solved for ln p from the estimate of the chamber's
+  // gamma, on a bracket stepped out from it.
+  Station throat(Isentrope& line, const mixture::State& chamber) {
+    const std::string name = station_name(Kind::throat, 0.0);
+    const auto f = [&](double y) {
+      const mixture::State st = line.at(std::exp(y));
+      const double u = line.speed(st);
+      return u * u / (st.sound_eq * st.sound_eq) - 1.0;
+    };
+    const double g = chamber.gamma_s;
+    const double yc = std::log(pc_);
+    double b = yc + g / (g - 1.0) * std::log(2.0 / (g + 1.0));
+    double fb = f(b);
+    double a = b, fa = fb;
+    for (int i = 0; (fa < 0.0) == (fb < 0.0); ++i) {
+      if (i == 40) unreachable(name, "is not found on the expansion");
+      a = b;
+      fa = fb;
+      // Towards the chamber (where u = 0) when the flow is supersonic here, away from it when not.
+      b = fb > 0.0 ? b + (yc - b) / 2.0 : b - 0.25;
+      fb = f(b);
+    }
+    const double y = illinois(f, a, fa, b, fb, name);
+    return station(line, Kind::throat, 0.0, line.at(std::exp(y)));
+  }
+
+  const mixture::State& lowest(Isentrope& fl, double p_throat) {
+    if (!lowest_) lowest_ = fl.lowest(p_throat / 1.0e3);
+    return *lowest_;
+  }
+
+  // ln(A/At) - ln(wanted) of a state of the isentrope.
+  double log_area_excess(const Isentrope& fl, const mixture::State& st, double wanted) const {
+    return std::log(throat_flux_ / (density(st) * fl.speed(st))) - std::log(wanted);
+  }
+
+  Station supersonic(Isentrope& fl, const Station& th, double wanted) {
+    const std::string name = station_name(Kind::supersonic, wanted);
+    const mixture::State& low = lowest(fl, th.gas.p);
+    const double most = throat_flux_ / (density(low) * fl.speed(low));
+    if (most <= wanted)
+      unreachable(name, "is beyond the expansion to " + shortest(mixture::kTMin) +
+                            " K, the fits' lowest temperature, where Ae/At reaches " +
+                            shortest(most));
+    const auto f = [&](double y) { return log_area_excess(fl, fl.at(std::exp(y)), wanted); };
+    const double ya = std::log(low.p), yb = std::log(th.gas.p);
+    const double y =
+        illinois(f, ya, std::log(most) - std::log(wanted), yb, -std::log(wanted), name);
+    return finish(station(fl, Kind::supersonic, wanted, fl.at(std::exp(y))));
+  }
+
+  Station subsonic(Isentrope& fl, const Station& th, double wanted) {
+    const std::string name = station_name(Kind::subsonic, wanted);
+    const auto f = [&](double y) { return log_area_excess(fl, fl.at(std::exp(y)), wanted); };
+    // The area grows without bound towards the chamber: an end of the bracket where it is larger
+    // than wanted, found by halving the distance to the chamber's ln p.
+    const double yc = std::log(pc_), yt = std::log(th.gas.p);
+    double d = (yc - yt) / 2.0, fb = 0.0;
+    for (;;) {
+      const mixture::State st = fl.at(std::exp(yc - d));
+      if (fl.speed(st) > 0.0 && (fb = log_area_excess(fl, st, wanted)) > 0.0) break;
+      d /= 2.0;
+      if (d < 1e-12 * std::fmax(1.0, std::fabs(yc)))
+        unreachable(name, "lies too near the chamber for the arithmetic of a double");
+    }
+    const double y = illinois(f, yt, -std::log(wanted), yc - d, fb, name);
+    return finish(station(fl, Kind::subsonic, wanted, fl.at(std::exp(y))));
+  }
+
+  mixture::Equilibrium eq_;
+  double pc_;
+  Flow flow_;
+  Performance perf_;
+  double throat_flux_ = 0.0;
+  std::optional<mixture::State> lowest_;
+};
+
+}  // namespace
+
+Reactants reactants(const Propellants& p, double of) {
+  Reactants r;
+  r.of = of;
+  // Per kilogram of the two: the fuel's share 1/(1 + r), the oxidant's r/(1 + r).
+  const double wf = 1.0 / (1.0 + of), wo = of / (1.0 + of);
+  const mixture::Elements ef = mixture::elements_of(unit_amount(p.fuel.gas));
+  const mixture::Elements eo = mixture::elements_of(unit_amount(p.oxidant.gas));
+  const double mf = molar_mass_of(p.fuel.gas), mo = molar_mass_of(p.oxidant.gas);
+  r.b.h = wf * ef.h / mf + wo * eo.h / mo;
+  r.b.o = wf * ef.o / mf + wo * eo.o / mo;
+  r.h0 = wf * molar_enthalpy(p.fuel) / mf + wo * molar_enthalpy(p.oxidant) / mo;
+  return r;
+}
+
+double stoichiometric_of(const Propellants& p) {
+  const double vf = valence_per_kg(p.fuel), vo = valence_per_kg(p.oxidant);
+  if (!(vf > 0.0) || !(vo < 0.0)) return 0.0;
+  return -vf / vo;
+}
+
+Performance performance(const Propellants& p, double of, double pc, Flow flow, const Exits& exits) {
+  return Nozzle(reactants(p, of), pc, flow).run(exits);
+}
+
+std::string station_name(Kind kind, double given) {
+  switch (kind) {
+  case Kind::chamber:
+    return "the chamber";
+  case Kind::throat:
+    return "the throat";
+  case Kind::pressure_ratio:
+    return "the station pc/p = " + shortest(given);
+  case Kind::supersonic:
+    return "the station Ae/At = " + shortest(given) + " (supersonic)";
+  case Kind::subsonic:
+    return "the station Ae/At = " + shortest(given) + " (subsonic)";
+  }
+  return {};
+}
+
+}  // namespace rocket

@@ -1,0 +1,89 @@
+#pragma once
+// The ideal performance of a rocket of two propellants: an infinite-area combustor, the chamber
+// at the reactants' enthalpy, an isentropic expansion shifting or frozen, the throat where the
+// flow reaches its sound speed, and the stations asked for by pressure ratio or area ratio. The
+// model and its solves are stated in docs/rocket.md. One call computes one mixture ratio, so a
+// caller whose mixture ratio changes (a sweep, a motor model) calls it once per ratio.
+//
+// The gases are those of the mixture (0-based, 0 H2O, 1 O2, 2 H2, 3 H, 4 O, 5 OH); the species
+// properties come from the coefficients that coef() read into varia.
+
+#include <string>
+#include <vector>
+
+#include "mixture/equilibrium.h"
+
+namespace rocket {
+
+/// One propellant: one of the six gases, either at a temperature with the enthalpy of the fits,
+/// or of a given enthalpy (a liquid, a state the fits do not hold), its temperature then shown
+/// only.
+struct Propellant {
+  int gas = 2;                  ///< 0..5
+  bool given_enthalpy = false;  ///< true: `h` is its enthalpy; false: the fits' at `t`
+  double t = 298.15;            ///< [K]
+  double h = 0.0;               ///< [J/kmol], formation included; only with given_enthalpy
+};
+
+struct Propellants {
+  Propellant fuel;
+  Propellant oxidant;
+};
+
+/// A kilogram of propellant at one oxidizer-to-fuel mass ratio.
+struct Reactants {
+  double of = 0.0;      ///< oxidizer-to-fuel mass ratio [-]
+  mixture::Elements b;  ///< [kmol of atoms/kg]
+  double h0 = 0.0;      ///< [J/kg]
+};
+/// The reactants at O/F `of` (0 or more). Throws RunError M6302 for a propellant of the fits at
+/// a temperature outside them.
+Reactants reactants(const Propellants& p, double of);
+/// The stoichiometric O/F by the valences H +1, O -2; 0 when it is not defined (a fuel with no
+/// reducing valence or an oxidant with no oxidizing one).
+double stoichiometric_of(const Propellants& p);
+
+enum class Flow { shifting, frozen_chamber, frozen_throat };
+
+/// The exit conditions, each list in the order the stations are wanted.
+struct Exits {
+  std::vector<double> pressure_ratios;  ///< pc/p, each above 1
+  std::vector<double> supersonic;       ///< Ae/At, each above 1
+  std::vector<double> subsonic;         ///< Ae/At, each above 1
+};
+
+enum class Kind { chamber, throat, pressure_ratio, supersonic, subsonic };
+
+/// One station of the flow. For the chamber, u, mach, area_ratio, cf, isp and ivac are 0.
+struct Station {
+  Kind kind = Kind::chamber;
+  double given = 0.0;       ///< the pc/p or Ae/At asked for; 0 for the chamber and the throat
+  bool frozen = false;      ///< the composition is frozen here: gas holds the frozen properties
+  mixture::State gas;       ///< p, T, composition, h, s, cp, gamma, sound speed, transport
+  double rho = 0.0;         ///< [kg/m3]
+  double u = 0.0;           ///< flow speed [m/s]
+  double mach = 0.0;        ///< u over the sound speed of the flow here
+  double area_ratio = 0.0;  ///< A/At
+  double cf = 0.0;          ///< thrust coefficient u/c*
+  double isp = 0.0;         ///< specific impulse at this exit pressure [m/s]
+  double ivac = 0.0;        ///< specific impulse in vacuum [m/s]
+};
+
+struct Performance {
+  Flow flow = Flow::shifting;
+  Reactants reactants;
+  double pc = 0.0;                ///< chamber pressure [bar]
+  double cstar = 0.0;             ///< characteristic velocity [m/s]
+  std::vector<Station> stations;  ///< chamber, throat, then the exits in the order of Exits
+};
+
+/// The case at O/F `of` and chamber pressure pc [bar]. Throws RunError M6310 for a station that
+/// cannot be reached (named), M6311 when a station's pressure does not converge, and the
+/// mixture's M6301/M6302 (a chamber beyond the fits, a solve that fails).
+Performance performance(const Propellants& p, double of, double pc, Flow flow, const Exits& exits);
+
+/// "the throat", "the station pc/p = 10", "the station Ae/At = 50 (supersonic)": a station in
+/// the words of the failure reports and the report headings.
+std::string station_name(Kind kind, double given);
+
+}  // namespace rocket

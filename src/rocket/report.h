@@ -1,0 +1,44 @@
+#pragma once
+// The reports of a rocket case and of its sweep: the fixed-format tables (one column per station,
+// one line per mixture ratio) and their CSV.
+
+#include <string>
+#include <vector>
+
+#include "rocket/foguete.h"
+#include "rocket/nozzle.h"
+
+namespace io {
+class RecordWriter;
+}
+
+namespace rocket {
+
+/// The report and CSV names of a case and of a sweep.
+inline constexpr const char* kCaseReport = "saida-foguete.dat";
+inline constexpr const char* kCaseCsv = "saida-foguete.csv";
+inline constexpr const char* kSweepReport = "saida-foguete-varredura.dat";
+inline constexpr const char* kSweepCsv = "saida-foguete-varredura.csv";
+
+/// One mixture ratio of a sweep: its ratio as the case gives it, and each flow's performance.
+struct SweepLine {
+  double ratio = 0.0;
+  std::vector<Performance> flows;
+};
+
+/// The case's report: its heading, then one table per flow, one column per station.
+void write_case(io::RecordWriter& out, const Case& c, const std::vector<Performance>& flows);
+/// The case's CSV: a header row, then one row per flow and station.
+std::string case_csv(const std::vector<Performance>& flows);
+
+/// The sweep's report: one table per flow, one line per mixture ratio, then the ratio of the
+/// largest Isp at each exit.
+void write_sweep(io::RecordWriter& out, const Case& c, const std::vector<SweepLine>& lines);
+/// The sweep's CSV: a header row, then one row per mixture ratio.
+std::string sweep_csv(const Case& c, const std::vector<SweepLine>& lines);
+
+/// A number of the CSV: ten significant digits, those the solves are checked to, so that the
+/// same case gives the same bytes with any math library (their last bits differ).
+std::string csv_number(double value);
+
+}  // namespace rocket
