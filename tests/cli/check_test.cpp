@@ -66,6 +66,8 @@ const std::string kExampleNote =
     "labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from "
     "1000 K\n";
 
+/// A slip in the example inputs: the run's standard error and status, the check's lines, and the
+/// reports of the run the same as those of a run that tells nothing.
 struct Mistake {
   const char* what;
   std::function<void(const RunDir&)> make;
@@ -87,6 +89,14 @@ void expect_mistakes(const std::vector<Mistake>& mistakes) {
     const RunResult run = dir.run();
     EXPECT_EQ(stream_lines(run.err), m.report);
     EXPECT_EQ(run.exit_code, m.status);
+    // What a run tells changes no report: the same inputs, run with nowhere to tell it, leave
+    // the same bytes.
+    RunDir quiet;
+    copy_examples(quiet);
+    m.make(quiet);
+    EXPECT_EQ(quiet.run({.no_standard_error = true}).exit_code, m.status);
+    ASSERT_EQ(quiet.files(), dir.files());
+    for (const std::string& name : dir.files()) EXPECT_EQ(quiet.read(name), dir.read(name)) << name;
   }
 }
 
