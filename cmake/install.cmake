@@ -104,4 +104,6 @@ else:
   install(CODE "${zelcor_python_code}" COMPONENT python)
   install(TARGETS zelcor_python LIBRARY DESTINATION "\${zelcor_python_dir}" COMPONENT python)
   install(FILES python/zelcor.pyi DESTINATION "\${zelcor_python_dir}" COMPONENT python)
+  install(PROGRAMS examples/python/gamma.py
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/python3-zelcor/examples COMPONENT python)
 endif()

@@ -1,6 +1,6 @@
 # Type stubs of the compiled module zelcor, for editors and type checkers.
 import os
-from typing import NamedTuple, Optional, Sequence, Union
+from typing import Mapping, NamedTuple, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -11,6 +11,7 @@ GASES: tuple[str, ...]
 
 _Path = Union[str, os.PathLike[str]]
 _Temperatures = npt.ArrayLike
+_Amounts = Union[Sequence[float], Mapping[str, float]]
 
 class Place(NamedTuple):
     file: str
@@ -66,6 +67,12 @@ class Data:
     def gamma(self, T: _Temperatures, species: Optional[str] = None) -> npt.NDArray[np.float64]: ...
     def mu(self, T: _Temperatures, species: Optional[str] = None) -> npt.NDArray[np.float64]: ...
     def k(self, T: _Temperatures, species: Optional[str] = None) -> npt.NDArray[np.float64]: ...
+    def frozen(self, amounts: _Amounts, T: _Temperatures,
+               p: npt.ArrayLike = 1.0) -> dict[str, npt.NDArray[np.float64]]: ...
+    def equilibrium(self, amounts: _Amounts, T: _Temperatures,
+                    p: npt.ArrayLike = 1.0) -> dict[str, npt.NDArray[np.float64]]: ...
+    def flame(self, amounts: _Amounts, T0: float,
+              p: float = 1.0) -> dict[str, Union[float, npt.NDArray[np.float64]]]: ...
     def tables(self, npontos: int, tinicio: float,
                tfinal: float) -> dict[str, dict[str, npt.NDArray[np.float64]]]: ...
     def rocket(self, fuel: tuple, oxidant: tuple, of: float, pc: float,

@@ -18,8 +18,8 @@
 #include "dados.h"
 #include "run_error.h"
 #include "support/expect_run_error.h"
+#include "support/report_fixture.h"
 #include "support/run_support.h"
-#include "support/scratch_dir.h"
 #include "sys/blocks.h"
 #include "varia.h"
 #include "zelcor.h"
@@ -28,28 +28,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kFixture = fs::path(ZELCOR_SOURCE_DIR) / "tests" / "data" / "reports";
+const fs::path kFixture = test_support::kReportFixture;
 
 using run_support::read_file;
 using run_support::write_file;
 
 // A fresh working directory holding the fixture's inputs, for the length of one test.
-class Reports : public ::testing::Test {
+class Reports : public test_support::ReportFixture {
  protected:
-  void SetUp() override {
-    for (const char* name : {"dados.dat", "zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(kFixture / name, scratch_.path() / name);
-    reset_varia();
-  }
-  void TearDown() override {
-    reset_varia();
-    sys::set_worker_threads(0);
-  }
   void run() { work(); }
   static int lines(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   }
-  ScratchDir scratch_;
 };
 
 // Whatever the folder holds under the reports' names, each report holds exactly its new lines.

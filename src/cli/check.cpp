@@ -355,8 +355,9 @@ void Checker::coefficients() {
                             ": given in J/kmol instead of divided by the gas constant?");
       continue;
     }
-    warn(read.place, "the enthalpy of formation of " + name + ", " + approx(given) +
-                          " K, differs by " + approx(given - fit) + " K from " + fits);
+    // Given as H/R, a formation enthalpy is in kelvin: said so, lest it read as a temperature.
+    warn(read.place, "the enthalpy of formation of " + name + ", given as " + approx(given) +
+                         " K (hform/ru), differs by " + approx(given - fit) + " K from " + fits);
   }
 
   for (int i = 1; i <= 6; ++i) {

@@ -66,6 +66,8 @@ const std::string kExampleNote =
     "labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from "
     "1000 K\n";
 
+/// A slip in the example inputs: the run's standard error and status, the check's lines, and the
+/// reports of the run the same as those of a run that tells nothing.
 struct Mistake {
   const char* what;
   std::function<void(const RunDir&)> make;
@@ -87,6 +89,14 @@ void expect_mistakes(const std::vector<Mistake>& mistakes) {
     const RunResult run = dir.run();
     EXPECT_EQ(stream_lines(run.err), m.report);
     EXPECT_EQ(run.exit_code, m.status);
+    // What a run tells changes no report: the same inputs, run with nowhere to tell it, leave
+    // the same bytes.
+    RunDir quiet;
+    copy_examples(quiet);
+    m.make(quiet);
+    EXPECT_EQ(quiet.run({.no_standard_error = true}).exit_code, m.status);
+    ASSERT_EQ(quiet.files(), dir.files());
+    for (const std::string& name : dir.files()) EXPECT_EQ(quiet.read(name), dir.read(name)) << name;
   }
 }
 
@@ -319,7 +329,7 @@ TEST(Check, CalculationFaultsSayWhere) {
        "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor1.dat:5:1: warning: the caloric fits of H2O jump at 1000 K: h/(R T) -25.9574 by set 1 and -3.02937e+303 by set 2 (a lost sign or a wrong digit?)\n"
        "zelcor1.dat:18:1: error: floating-point error: overflow at point 1, T = 300 K, enthalpy of H2O, by the sixth coefficient of set 2 of H2O [M6104]\n"
-       "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, -29084.8 K, differs by 3.02937e+306 K from the fit's own h(298.15 K)/R of -3.02937e+306 K\n",
+       "zelcor1.dat:21:1: warning: the enthalpy of formation of H2O, given as -29084.8 K (hform/ru), differs by 3.02937e+306 K from the fit's own h(298.15 K)/R of -3.02937e+306 K\n",
        1},
       // No term stands out: a cp of exactly the gas constant is the set's, placed at its first
       // record.
@@ -333,7 +343,7 @@ TEST(Check, CalculationFaultsSayWhere) {
        "dados.dat:2:1: warning: the grid reaches 300 K, below the data of transport fits as the labels of zelcor2.dat state them: H2O from 373.2 K, set 1 from 1073.2 K; H, O and OH from 1000 K\n"
        "zelcor1.dat:27:1: warning: the caloric fits of O2 jump at 1000 K: cp/R 4.19546 by set 1 and 1 by set 2, h/(R T) 2.731 by set 1 and -0.0639436 by set 2, s/R 29.2967 by set 1 and 10.5654 by set 2 (a lost sign or a wrong digit?)\n"
        "zelcor1.dat:35:1: error: floating-point error: divide by zero at point 1, T = 300 K, ratio of specific heats of O2, by the first coefficient of set 2 of O2 [M6103]\n"
-       "zelcor1.dat:43:1: warning: the enthalpy of formation of O2, 2.33682e-06 K, differs by 765.794 K from the fit's own h(298.15 K)/R of -765.794 K\n",
+       "zelcor1.dat:43:1: warning: the enthalpy of formation of O2, given as 2.33682e-06 K (hform/ru), differs by 765.794 K from the fit's own h(298.15 K)/R of -765.794 K\n",
        1},
       // A temperature out of the range of the powers is the grid's fault, not a coefficient's.
       {"a power of the temperature that overflows",

@@ -30,8 +30,8 @@
 #include "report_tables.h"
 #include "run_error.h"
 #include "support/expect_run_error.h"
+#include "support/report_fixture.h"
 #include "support/run_support.h"
-#include "support/scratch_dir.h"
 #include "sys/blocks.h"
 #include "sys/files.h"
 #include "varia.h"
@@ -42,8 +42,6 @@ namespace {
 
 using run_support::read_file;
 using run_support::write_file;
-
-const fs::path kFixture = fs::path(ZELCOR_SOURCE_DIR) / "tests" / "data" / "reports";
 
 std::string number_text(double v) {
   char out[csv::kNumberChars];
@@ -194,17 +192,8 @@ void expect_files_match_reports() {
   }
 }
 
-class CsvFiles : public ::testing::Test {
+class CsvFiles : public test_support::ReportFixture {
  protected:
-  void SetUp() override {
-    for (const char* name : {"dados.dat", "zelcor1.dat", "zelcor2.dat"})
-      fs::copy_file(kFixture / name, scratch_.path() / name);
-    reset_varia();
-  }
-  void TearDown() override {
-    reset_varia();
-    sys::set_worker_threads(0);
-  }
   // The run's working steps up to the reports, and the CSV files; the tables stay.
   static void run() {
     dados();
@@ -214,7 +203,6 @@ class CsvFiles : public ::testing::Test {
     escreve();
     csv::write_files();
   }
-  ScratchDir scratch_;
 };
 
 TEST_F(CsvFiles, HeadersNameEveryColumnWithItsUnit) {

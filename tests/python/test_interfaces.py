@@ -1,6 +1,5 @@
 """The check's records, the imports and exports, and the module's hold on memory."""
 import gc
-import os
 import sys
 import tracemalloc
 

@@ -194,3 +194,20 @@ def test_threads_give_the_same_doubles(bundled):
         th.join()
     for a, b in zip(got, expected):
         assert np.array_equal(a, b)
+
+
+def test_large_float64_inputs_are_not_copied(bundled):
+    import tracemalloc
+
+    t = np.linspace(300.0, 3000.0, 2_000_000)
+    for view in (t, t[::2], t.reshape(1000, 2000).T):
+        tracemalloc.start()
+        out = bundled.cp(view, "H2O")
+        peak = tracemalloc.get_traced_memory()[1]
+        tracemalloc.stop()
+        # The result alone: a copy of the input would double it.
+        assert out.nbytes <= peak < 1.5 * out.nbytes
+        assert np.array_equal(out, bundled.cp(np.ascontiguousarray(view), "H2O"))
+    # Another dtype is converted once, as NumPy's functions do.
+    assert np.array_equal(bundled.cp(t.astype(np.float32), "H2O"),
+                          bundled.cp(t.astype(np.float32).astype(np.float64), "H2O"))
