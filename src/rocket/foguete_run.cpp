@@ -1,9 +1,12 @@
 #include "rocket/foguete_run.h"
 
-#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "coef.h"
+#include "csv/csv.h"
 #include "io/record_writer.h"
 #include "nasa/fields.h"
 #include "rocket/foguete.h"
@@ -23,11 +26,8 @@ std::vector<Performance> all_flows(const Case& c, double ratio) {
   return out;
 }
 
-void write_file(const char* name, const std::function<void(io::RecordWriter&)>& write) {
-  io::RecordWriter out(name);
-  write(out);
-  out.close();
-}
+// The inputs of --rocket: no report of it may be one of them under another name.
+constexpr std::string_view kInputs[] = {"zelcor1.dat", "zelcor2.dat", kCaseFile};
 
 }  // namespace
 
@@ -61,12 +61,25 @@ std::vector<io::Warning> foguete() {
       },
       [](std::int64_t, std::int64_t, int) {});
 
-  write_file(kCaseReport, [&](io::RecordWriter& out) { write_case(out, c, perf); });
-  write_file(kCaseCsv, [&](io::RecordWriter& out) { out.put(case_csv(perf)); });
+  // Every name is looked at before anything is written. The CSV files, as the run's, are written
+  // under temporary names and take their own only once every file is whole, so that a failed
+  // run leaves them as they were; the reports are cut and written in place, as the run's are.
+  csv::OutputFile case_csv_file(kCaseCsv, kInputs);
+  std::optional<csv::OutputFile> sweep_csv_file;
+  if (c.sweep > 0) sweep_csv_file.emplace(kSweepCsv, kInputs);
+  io::RecordWriter case_report(kCaseReport, kInputs);
+  std::optional<io::RecordWriter> sweep_report;
+  if (c.sweep > 0) sweep_report.emplace(kSweepReport, kInputs);
+  write_case(case_report, c, perf);
+  case_report.close();
+  case_csv_file.put(case_csv(perf));
   if (c.sweep > 0) {
-    write_file(kSweepReport, [&](io::RecordWriter& out) { write_sweep(out, c, lines); });
-    write_file(kSweepCsv, [&](io::RecordWriter& out) { out.put(sweep_csv(c, lines)); });
+    write_sweep(*sweep_report, c, lines);
+    sweep_report->close();
+    sweep_csv_file->put(sweep_csv(c, lines));
   }
+  case_csv_file.commit();
+  if (c.sweep > 0) sweep_csv_file->commit();
   return c.warnings;
 }
 

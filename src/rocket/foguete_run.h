@@ -11,7 +11,9 @@ namespace rocket {
 /// saida-foguete.dat and .csv; with a sweep, also saida-foguete-varredura.dat and .csv. Gives
 /// the warnings of reading foguete.dat, for the caller to tell once the reports are complete.
 /// Throws RunError as the reading, the solves and the reports do; no report is written before
-/// every value of the case has been computed.
+/// every value of the case has been computed, nor before every name has been let through (F6401
+/// for a link, a directory or one of the inputs under another name). The CSV files take their
+/// names only once all files are whole: after a failure they are as they were.
 std::vector<io::Warning> foguete();
 
 /// The mixture ratios of a sweep of `count` from first to last, each from its index as the

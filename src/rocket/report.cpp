@@ -1,10 +1,10 @@
 #include "rocket/report.h"
 
-#include <charconv>
 #include <cstddef>
 #include <functional>
 #include <string>
 
+#include "csv/csv.h"
 #include "io/record_writer.h"
 #include "nasa/fields.h"
 #include "species.h"
@@ -162,14 +162,13 @@ std::string exit_label(const Station& s) {
   return words(s.kind).exit + nasa::shortest(s.given);
 }
 
-}  // namespace
-
-std::string csv_number(double value) {
-  char text[32];
-  const std::to_chars_result r =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 10);
-  return std::string(text, r.ptr);
+// A number of the CSV, as the run's: the shortest text that reads back to the very double.
+void put_number(std::string& csv, double value) {
+  char text[csv::kNumberChars];
+  csv.append(text, csv::put_number(text, value));
 }
+
+}  // namespace
 
 void write_case(io::RecordWriter& out, const Case& c, const std::vector<Performance>& flows) {
   write_heading(out, c, flows.front().reactants);
@@ -187,7 +186,7 @@ std::string case_csv(const std::vector<Performance>& flows) {
       const bool chamber = s.kind == Kind::chamber;
       const auto field = [&](double v, bool shown = true) {
         csv += ',';
-        if (shown) csv += csv_number(v);
+        if (shown) put_number(csv, v);
       };
       csv += std::string(words(p.flow).key) + "," + words(s.kind).key;
       field(s.given, s.kind != Kind::chamber && s.kind != Kind::throat);
@@ -266,12 +265,20 @@ std::string sweep_csv(const Case& c, const std::vector<SweepLine>& lines) {
   }
   csv += "\r\n";
   for (const SweepLine& l : lines) {
-    csv += csv_number(l.ratio) + "," + csv_number(l.flows.front().reactants.of) + "," +
-           csv_number(l.flows.front().stations.front().gas.t);
+    put_number(csv, l.ratio);
+    csv += ',';
+    put_number(csv, l.flows.front().reactants.of);
+    csv += ',';
+    put_number(csv, l.flows.front().stations.front().gas.t);
     for (const Performance& p : l.flows) {
-      csv += "," + csv_number(p.cstar);
-      for (std::size_t i = 2; i < p.stations.size(); ++i)
-        csv += "," + csv_number(p.stations[i].isp) + "," + csv_number(p.stations[i].ivac);
+      csv += ',';
+      put_number(csv, p.cstar);
+      for (std::size_t i = 2; i < p.stations.size(); ++i) {
+        csv += ',';
+        put_number(csv, p.stations[i].isp);
+        csv += ',';
+        put_number(csv, p.stations[i].ivac);
+      }
     }
     csv += "\r\n";
   }

@@ -28,17 +28,14 @@ struct SweepLine {
 
 /// The case's report: its heading, then one table per flow, one column per station.
 void write_case(io::RecordWriter& out, const Case& c, const std::vector<Performance>& flows);
-/// The case's CSV: a header row, then one row per flow and station.
+/// The case's CSV: a header row, then one row per flow and station, each number the shortest
+/// text that reads back to its double (csv::put_number); a value the report leaves blank empty.
 std::string case_csv(const std::vector<Performance>& flows);
 
 /// The sweep's report: one table per flow, one line per mixture ratio, then the ratio of the
 /// largest Isp at each exit.
 void write_sweep(io::RecordWriter& out, const Case& c, const std::vector<SweepLine>& lines);
-/// The sweep's CSV: a header row, then one row per mixture ratio.
+/// The sweep's CSV: a header row, then one row per mixture ratio, its numbers as the case's.
 std::string sweep_csv(const Case& c, const std::vector<SweepLine>& lines);
-
-/// A number of the CSV: ten significant digits, those the solves are checked to, so that the
-/// same case gives the same bytes with any math library (their last bits differ).
-std::string csv_number(double value);
 
 }  // namespace rocket

@@ -26,7 +26,7 @@ def case(tmp_path):
 
 
 def test_a_call_gives_the_numbers_of_the_option(run, case):
-    # The example case: its flows and exits, one call per flow; the CSV's ten digits of each.
+    # The example case: its flows and exits, one call per flow; the CSV holds the very doubles.
     status, _, err = run("--rocket", cwd=case)
     assert status == 0, err
     with open(case / "saida-foguete.csv", newline="") as f:
@@ -39,12 +39,12 @@ def test_a_call_gives_the_numbers_of_the_option(run, case):
         want = [r for r in rows if r["flow"] == flow]
         assert st["station"] == [r["station"] for r in want]
         for i, r in enumerate(want):
-            assert "%.10g" % got["cstar"] == r["cstar_m_s"] or r["station"] == "chamber"
+            assert r["station"] == "chamber" or got["cstar"] == float(r["cstar_m_s"])
             for name, column in COLUMNS.items():
                 if r[column] != "":
-                    assert "%.10g" % st[name][i] == r[column], (flow, i, name)
+                    assert st[name][i] == float(r[column]), (flow, i, name)
             for j, gas in enumerate(["H2O", "O2", "H2", "H", "O", "OH"]):
-                assert "%.10g" % st["x"][i][j] == r["x_" + gas]
+                assert st["x"][i][j] == float(r["x_" + gas])
 
 
 def test_the_mixture_ratio_changes_from_call_to_call(case):

@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "coef.h"
+#include "csv/csv.h"
 #include "rocket/foguete_run.h"
 #include "rocket/report.h"
 #include "run_error.h"
@@ -16,6 +24,7 @@
 #include "support/expect_run_error.h"
 #include "support/scratch_dir.h"
 #include "sys/blocks.h"
+#include "sys/files.h"
 #include "varia.h"
 
 namespace {
@@ -42,6 +51,57 @@ std::string join(const std::vector<std::string>& records) {
   for (const std::string& r : records) text += r + "\n";
   return text;
 }
+
+// The text the CSV files give a double.
+std::string shortest(double value) {
+  char text[csv::kNumberChars];
+  return std::string(text, csv::put_number(text, value));
+}
+
+// The cells of a CSV text, row by row (no cell of these files is quoted), its CR LF checked.
+std::vector<std::vector<std::string>> cells_of(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    EXPECT_NE(end, std::string::npos) << "a row without its CR LF";
+    if (end == std::string::npos) break;
+    std::vector<std::string>& row = rows.emplace_back();
+    for (std::size_t from = at;;) {
+      const std::size_t comma = text.find(',', from);
+      if (comma == std::string::npos || comma > end) {
+        row.push_back(text.substr(from, end - from));
+        break;
+      }
+      row.push_back(text.substr(from, comma - from));
+      from = comma + 1;
+    }
+    at = end + 2;
+  }
+  return rows;
+}
+
+// A cell that holds exactly `value`: it reads back to the very double, and is its shortest text.
+void expect_number(const std::string& cell, double value, const std::string& where) {
+  double read = 0.0;
+  const std::from_chars_result r = std::from_chars(cell.data(), cell.data() + cell.size(), read);
+  EXPECT_TRUE(r.ec == std::errc() && r.ptr == cell.data() + cell.size()) << where << ": " << cell;
+  EXPECT_EQ(read, value) << where << ": " << cell;
+  EXPECT_EQ(cell, shortest(value)) << where;
+}
+
+// The names of the files in the working directory, sorted.
+std::vector<std::string> file_names() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(".")) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const char* const kReports[] = {rocket::kCaseReport, rocket::kCaseCsv, rocket::kSweepReport,
+                                rocket::kSweepCsv};
 
 class Foguete : public ::testing::Test {
  protected:
@@ -159,40 +219,240 @@ TEST_F(Foguete, TheSweepIsTheSameOnAnyNumberOfThreads) {
   for (double ratio : {3.0, 9.0}) {
     const rocket::Performance p =
         rocket::performance(c.propellants, ratio, c.pc, rocket::Flow::frozen_throat, exits);
-    const std::string isp = rocket::csv_number(p.stations[2].isp);
-    EXPECT_NE(one.find("\r\n" + rocket::csv_number(ratio) + ","), std::string::npos);
+    const std::string isp = shortest(p.stations[2].isp);
+    EXPECT_NE(one.find("\r\n" + shortest(ratio) + ","), std::string::npos);
     EXPECT_NE(one.find("," + isp + ","), std::string::npos) << isp;
   }
   EXPECT_EQ(rocket::sweep_ratio(3.0, 9.0, 17, 17), 9.0);
   EXPECT_EQ(rocket::sweep_ratio(3.0, 9.0, 1, 1), 3.0);
 }
 
+// The reports byte for byte. The CSV files hold every bit of the doubles, which the Windows
+// build's math library may give otherwise in the last bits: their bytes are checked here but in
+// that build, their numbers in every build by EveryCsvNumberIsTheDoubleOfItsStation.
 TEST_F(Foguete, TheCaseReportsAreTheCheckedOnes) {
   dir_.write("foguete.dat", join(example_records()));
   rocket::foguete();
   const fs::path expected = fs::path(ZELCOR_SOURCE_DIR) / "tests/data/reports/expected";
-  for (const char* name :
-       {rocket::kCaseReport, rocket::kCaseCsv, rocket::kSweepReport, rocket::kSweepCsv}) {
+  for (const char* name : kReports) {
+#ifdef _WIN32
+    if (std::string_view(name).ends_with(".csv")) continue;
+#endif
     SCOPED_TRACE(name);
     EXPECT_EQ(dir_.read(name), read_file(expected / name));
   }
 }
 
-TEST_F(Foguete, AFailedCaseWritesNoReport) {
+// Each number of the two CSV files is the very double that the computation of its station gives
+// when called alone, as the probe of the reference calls it; a cell the report leaves blank (the
+// chamber's area ratio, c*, CF, Isp) is empty.
+TEST_F(Foguete, EveryCsvNumberIsTheDoubleOfItsStation) {
   std::vector<std::string> records = example_records();
-  records[25] = "1.0e5";  // an area ratio far beyond the fits
+  records[26] = "1";  // a subsonic area ratio too
+  records.insert(records.begin() + 27, "4.0");
+  records[28] = "3";  // the sweep's mixture ratios
   dir_.write("foguete.dat", join(records));
-  EXPECT_RUN_ERROR(rocket::foguete(), 'M', 6310, Op::math);
-  for (const char* name :
-       {rocket::kCaseReport, rocket::kCaseCsv, rocket::kSweepReport, rocket::kSweepCsv})
-    EXPECT_FALSE(fs::exists(name)) << name;
+  rocket::foguete();
+  const rocket::Case c = rocket::read_case();
+  ASSERT_EQ(c.exits.subsonic, std::vector<double>{4.0});
+  ASSERT_EQ(c.sweep, 3);
+
+  using Value = std::function<double(const rocket::Performance&, const rocket::Station&)>;
+  const std::map<std::string, Value> columns = {
+      {"given", [](auto&, auto& s) { return s.given; }},
+      {"p_bar", [](auto&, auto& s) { return s.gas.p; }},
+      {"T_K", [](auto&, auto& s) { return s.gas.t; }},
+      {"rho_kg_m3", [](auto&, auto& s) { return s.rho; }},
+      {"h_J_kg", [](auto&, auto& s) { return s.gas.h; }},
+      {"s_J_kgK", [](auto&, auto& s) { return s.gas.s; }},
+      {"M_kg_kmol", [](auto&, auto& s) { return s.gas.molar_mass; }},
+      {"cp_J_kgK", [](auto&, auto& s) { return s.gas.cp_eq; }},
+      {"gamma", [](auto&, auto& s) { return s.gas.gamma_s; }},
+      {"a_m_s", [](auto&, auto& s) { return s.gas.sound_eq; }},
+      {"mach", [](auto&, auto& s) { return s.mach; }},
+      {"area_ratio", [](auto&, auto& s) { return s.area_ratio; }},
+      {"cstar_m_s", [](auto& p, auto&) { return p.cstar; }},
+      {"cf", [](auto&, auto& s) { return s.cf; }},
+      {"isp_m_s", [](auto&, auto& s) { return s.isp; }},
+      {"ivac_m_s", [](auto&, auto& s) { return s.ivac; }},
+      {"mi_Pa_s", [](auto&, auto& s) { return s.gas.mi; }},
+      {"k_W_mK", [](auto&, auto& s) { return s.gas.k; }},
+      {"prandtl", [](auto&, auto& s) { return s.gas.prandtl; }},
+      {"x_H2O", [](auto&, auto& s) { return s.gas.x[0]; }},
+      {"x_O2", [](auto&, auto& s) { return s.gas.x[1]; }},
+      {"x_H2", [](auto&, auto& s) { return s.gas.x[2]; }},
+      {"x_H", [](auto&, auto& s) { return s.gas.x[3]; }},
+      {"x_O", [](auto&, auto& s) { return s.gas.x[4]; }},
+      {"x_OH", [](auto&, auto& s) { return s.gas.x[5]; }},
+  };
+  const auto alone = [&](double ratio, rocket::Flow f) {
+    return rocket::performance(c.propellants, rocket::of_ratio(c, ratio), c.pc, f, c.exits);
+  };
+
+  // A row per flow and station, the flows in their order and each flow's stations in theirs.
+  const char* const kFlowKeys[] = {"shifting", "frozen_chamber", "frozen_throat"};
+  const char* const kStationKeys[] = {"chamber", "throat", "pc/p", "Ae/At", "Ae/At subsonic"};
+  const std::vector<std::vector<std::string>> rows = cells_of(dir_.read(rocket::kCaseCsv));
+  ASSERT_EQ(rows.size(), 1 + 3 * (2 + 9 + 1 + 1u));
+  const std::vector<std::string>& header = rows[0];
+  ASSERT_EQ(header.size(), 2 + columns.size());
+  std::size_t r = 1;
+  std::size_t blank = 0;
+  for (int f = 0; f < 3; ++f) {
+    const rocket::Performance p = alone(c.ratio, static_cast<rocket::Flow>(f));
+    for (const rocket::Station& st : p.stations) {
+      const std::vector<std::string>& row = rows[r++];
+      ASSERT_EQ(row.size(), header.size()) << "row " << r;
+      EXPECT_EQ(row[0], kFlowKeys[f]);
+      EXPECT_EQ(row[1], kStationKeys[static_cast<int>(st.kind)]);
+      for (std::size_t k = 2; k < header.size(); ++k) {
+        if (row[k].empty()) {
+          ++blank;
+          continue;
+        }
+        expect_number(row[k], columns.at(header[k])(p, st),
+                      row[0] + " " + row[1] + " " + header[k]);
+      }
+    }
+  }
+  // The chamber's given value, area ratio, c*, CF, Isp and Ivac, and the throat's given value.
+  EXPECT_EQ(blank, 3 * (6 + 1u));
+
+  const std::vector<std::vector<std::string>> sweep = cells_of(dir_.read(rocket::kSweepCsv));
+  ASSERT_EQ(sweep.size(), 1 + 3u);
+  for (int n = 1; n <= 3; ++n) {
+    const std::vector<std::string>& row = sweep[static_cast<std::size_t>(n)];
+    const double ratio = rocket::sweep_ratio(c.sweep_first, c.sweep_last, c.sweep, n);
+    std::vector<double> want = {ratio};
+    for (int f = 0; f < 3; ++f) {
+      const rocket::Performance p = alone(ratio, static_cast<rocket::Flow>(f));
+      if (f == 0) want.insert(want.end(), {p.reactants.of, p.stations.front().gas.t});
+      want.push_back(p.cstar);
+      for (std::size_t i = 2; i < p.stations.size(); ++i)
+        want.insert(want.end(), {p.stations[i].isp, p.stations[i].ivac});
+    }
+    ASSERT_EQ(row.size(), want.size());
+    ASSERT_EQ(sweep[0].size(), want.size());
+    for (std::size_t k = 0; k < want.size(); ++k) expect_number(row[k], want[k], sweep[0][k]);
+  }
 }
 
-TEST(CsvNumber, TenSignificantDigits) {
-  EXPECT_EQ(rocket::csv_number(2333.5502121415589), "2333.550212");
-  EXPECT_EQ(rocket::csv_number(3.7199515343e-16), "3.719951534e-16");
-  EXPECT_EQ(rocket::csv_number(1.0000000000000182), "1");
-  EXPECT_EQ(rocket::csv_number(-1026054.9353225215), "-1026054.935");
+// No name is written through a link or onto an input under another name: the run refuses it
+// before any file is written. A case that fails, or one ratio of its sweep, leaves the CSV files
+// as they were and no temporary file.
+TEST_F(Foguete, AFailedCaseLeavesTheCsvFilesAsTheyWere) {
+  dir_.write("foguete.dat", join(example_records()));
+  const std::vector<std::string> inputs = file_names();
+  const auto refused = [&](const char* name, const std::function<void()>& make) {
+    SCOPED_TRACE(name);
+    make();
+    reset_varia();
+    const RunError e = RUN_ERROR_OF(rocket::foguete());
+    EXPECT_EQ(e.code(), 6401) << e.what();
+    EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    std::vector<std::string> now = inputs;
+    now.push_back(name);
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(file_names(), now);
+    EXPECT_EQ(dir_.read("foguete.dat"), join(example_records()));
+    fs::remove(name);
+  };
+  refused(rocket::kCaseCsv, [] { fs::create_hard_link("foguete.dat", rocket::kCaseCsv); });
+  refused(rocket::kSweepCsv, [] { fs::create_hard_link("zelcor1.dat", rocket::kSweepCsv); });
+  refused(rocket::kCaseReport, [] { fs::create_hard_link("zelcor2.dat", rocket::kCaseReport); });
+#ifndef _WIN32
+  refused(rocket::kSweepCsv, [] { fs::create_symlink("elsewhere.csv", rocket::kSweepCsv); });
+#endif
+
+  struct Failure {
+    int record;  // from 0
+    const char* value;
+    int code;
+    const char* where;  // in the failure's text
+  };
+  const Failure failures[] = {
+      {25, "1.0e5", 6310, "the station Ae/At = 1e+05 (supersonic) is beyond"},  // beyond the fits
+      // The case well, but a ratio of the sweep below the fits.
+      {28, "0.1", 6302, "at the sweep's mixture ratio 0.1"},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.where);
+    std::vector<std::string> records = example_records();
+    records[static_cast<std::size_t>(f.record)] = f.value;
+    dir_.write("foguete.dat", join(records));
+    for (const char* name : {rocket::kCaseCsv, rocket::kSweepCsv})
+      dir_.write(name, "an earlier table\r\n");
+    reset_varia();
+    const RunError e = RUN_ERROR_OF(rocket::foguete());
+    EXPECT_EQ(e.code(), f.code) << e.what();
+    EXPECT_NE(std::string(e.what()).find(f.where), std::string::npos) << e.what();
+    for (const char* name : {rocket::kCaseCsv, rocket::kSweepCsv})
+      EXPECT_EQ(dir_.read(name), "an earlier table\r\n") << name;
+    EXPECT_FALSE(fs::exists(rocket::kCaseReport));
+    EXPECT_FALSE(fs::exists(rocket::kSweepReport));
+    for (const std::string& name : file_names()) EXPECT_NE(name[0], '.') << name;
+  }
+}
+
+// The case again and again, each time with one more of its file operations failing as the
+// system's would: each run ends with one failure that names a file, each CSV file is the earlier
+// one or the whole new one, each report the start of its whole text, and no temporary file is
+// left.
+TEST_F(Foguete, EveryFileOperationThatFailsLeavesWholeCsvFiles) {
+  std::vector<std::string> records = example_records();
+  records[27] = "3";  // a short sweep
+  const std::string earlier = "an earlier table\r\n";
+  const auto run_failing = [&](std::uint64_t n, int err) {
+    dir_.write("foguete.dat", join(records));
+    for (const char* name : kReports) fs::remove(name);
+    for (const char* name : {rocket::kCaseCsv, rocket::kSweepCsv}) dir_.write(name, earlier);
+    reset_varia();
+    const std::uint64_t before = sys::file_operations();
+    sys::fail_file_operation(n, err);
+    const std::optional<RunError> failure =
+        test_support::run_error_if_any([] { rocket::foguete(); });
+    sys::fail_file_operation(0, 0);
+    return std::make_pair(failure, sys::file_operations() - before);
+  };
+  const auto [none, total] = run_failing(0, 0);
+  ASSERT_FALSE(none) << none->what();
+  std::map<std::string, std::string> whole;
+  for (const char* name : kReports) whole[name] = dir_.read(name);
+  for (const int err : {EIO, ENOSPC}) {
+    std::uint64_t n = 1;
+    std::uint64_t passed = 0;
+    for (;; ++n) {
+      SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(n));
+      const auto [failure, made] = run_failing(n, err);
+      if (made < n) {
+        EXPECT_FALSE(failure) << failure->what();
+        break;
+      }
+      if (!failure) {
+        // Only an operation that loses nothing may pass: the close of an earlier CSV file
+        // opened to be looked at. Then the run is whole.
+        for (const char* name : kReports) EXPECT_EQ(dir_.read(name), whole[name]) << name;
+        ++passed;
+        continue;
+      }
+      EXPECT_EQ(failure->kind(), 'F') << failure->what();
+      EXPECT_TRUE(std::string(failure->what()).find(".dat") != std::string::npos ||
+                  std::string(failure->what()).find(".csv") != std::string::npos)
+          << failure->what();
+      for (const char* name : {rocket::kCaseCsv, rocket::kSweepCsv}) {
+        const std::string got = dir_.read(name);
+        EXPECT_TRUE(got == earlier || got == whole[name]) << name;
+      }
+      for (const char* name : {rocket::kCaseReport, rocket::kSweepReport}) {
+        if (!fs::exists(name)) continue;
+        const std::string got = dir_.read(name);
+        EXPECT_EQ(whole[name].compare(0, got.size(), got), 0) << name << " is not cut cleanly";
+      }
+      for (const std::string& name : file_names()) EXPECT_NE(name[0], '.') << name;
+    }
+    EXPECT_EQ(n, total + 1);
+    EXPECT_EQ(passed, 2u);  // one look at each earlier CSV file
+  }
 }
 
 }  // namespace

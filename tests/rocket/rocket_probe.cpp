@@ -1,6 +1,6 @@
-// The stations of the case in foguete.dat of the working directory, every value as the shortest
-// text that reads back to its double: what the independent reference (tests/reference/
-// rocket_differential.py) checks, beyond the ten digits of the CSV.
+// The stations of the case in foguete.dat of the working directory, every value as a text that
+// reads back to its double: what the independent reference (tests/reference/
+// rocket_differential.py) checks.
 #include <cstdio>
 #include <iostream>
 
