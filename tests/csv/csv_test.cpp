@@ -30,6 +30,7 @@
 #include "report_tables.h"
 #include "run_error.h"
 #include "support/expect_run_error.h"
+#include "support/failing_operations.h"
 #include "support/report_fixture.h"
 #include "support/run_support.h"
 #include "sys/blocks.h"
@@ -407,43 +408,28 @@ TEST_F(CsvFiles, EveryFileOperationThatFailsLeavesWholeFilesOrNone) {
     for (const csv::TableFile& f : csv::table_files()) names.push_back(f.name);
     return names;
   };
-  const auto run_failing = [&](std::uint64_t n, int err) {
+  const auto run_whole = [&] {
     for (const std::string& name : csv_files()) fs::remove(name);
     reset_varia();
-    const std::uint64_t before = sys::file_operations();
-    sys::fail_file_operation(n, err);
-    const std::optional<RunError> failure = test_support::run_error_if_any([] { run(); });
-    sys::fail_file_operation(0, 0);
-    return std::make_pair(failure, sys::file_operations() - before);
+    run();
   };
-  const auto [none, total] = run_failing(0, 0);
-  ASSERT_FALSE(none) << none->what();
+  run_whole();
   std::map<std::string, std::string> complete;
   for (const std::string& name : csv_files()) complete[name] = read_file(name);
-  for (const int err : {EIO, ENOSPC}) {
-    std::uint64_t n = 1;
-    for (;; ++n) {
-      SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(n));
-      const auto [failure, made] = run_failing(n, err);
-      if (made < n) {
-        EXPECT_FALSE(failure) << failure->what();
-        break;
+  test_support::each_failing_operation(run_whole, [&](const std::optional<RunError>& failure) {
+    ASSERT_TRUE(failure) << "the failed operation was passed over";
+    EXPECT_EQ(failure->kind(), 'F') << failure->what();
+    const std::string text = failure->what();
+    EXPECT_TRUE(text.find(".dat") != std::string::npos || text.find(".csv") != std::string::npos)
+        << text;
+    for (const std::string& name : csv_files()) {
+      if (fs::exists(name)) {
+        EXPECT_EQ(read_file(name), complete[name]) << name;
       }
-      ASSERT_TRUE(failure) << "the failed operation was passed over";
-      EXPECT_EQ(failure->kind(), 'F') << failure->what();
-      const std::string text = failure->what();
-      EXPECT_TRUE(text.find(".dat") != std::string::npos || text.find(".csv") != std::string::npos)
-          << text;
-      for (const std::string& name : csv_files()) {
-        if (fs::exists(name)) {
-          EXPECT_EQ(read_file(name), complete[name]) << name;
-        }
-      }
-      for (const auto& e : fs::directory_iterator("."))
-        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
     }
-    EXPECT_EQ(n, total + 1);
-  }
+    for (const auto& e : fs::directory_iterator("."))
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+  });
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -22,9 +21,9 @@
 #include "run_error.h"
 #include "support/example_fits.h"
 #include "support/expect_run_error.h"
+#include "support/failing_operations.h"
 #include "support/scratch_dir.h"
 #include "sys/blocks.h"
-#include "sys/files.h"
 #include "varia.h"
 
 namespace {
@@ -402,57 +401,41 @@ TEST_F(Foguete, EveryFileOperationThatFailsLeavesWholeCsvFiles) {
   std::vector<std::string> records = example_records();
   records[27] = "3";  // a short sweep
   const std::string earlier = "an earlier table\r\n";
-  const auto run_failing = [&](std::uint64_t n, int err) {
+  const auto run = [&] {
     dir_.write("foguete.dat", join(records));
     for (const char* name : kReports) fs::remove(name);
     for (const char* name : {rocket::kCaseCsv, rocket::kSweepCsv}) dir_.write(name, earlier);
     reset_varia();
-    const std::uint64_t before = sys::file_operations();
-    sys::fail_file_operation(n, err);
-    const std::optional<RunError> failure =
-        test_support::run_error_if_any([] { rocket::foguete(); });
-    sys::fail_file_operation(0, 0);
-    return std::make_pair(failure, sys::file_operations() - before);
+    rocket::foguete();
   };
-  const auto [none, total] = run_failing(0, 0);
-  ASSERT_FALSE(none) << none->what();
+  run();
   std::map<std::string, std::string> whole;
   for (const char* name : kReports) whole[name] = dir_.read(name);
-  for (const int err : {EIO, ENOSPC}) {
-    std::uint64_t n = 1;
-    std::uint64_t passed = 0;
-    for (;; ++n) {
-      SCOPED_TRACE("errno " + std::to_string(err) + ", operation " + std::to_string(n));
-      const auto [failure, made] = run_failing(n, err);
-      if (made < n) {
-        EXPECT_FALSE(failure) << failure->what();
-        break;
-      }
-      if (!failure) {
-        // Only an operation that loses nothing may pass: the close of an earlier CSV file
-        // opened to be looked at. Then the run is whole.
-        for (const char* name : kReports) EXPECT_EQ(dir_.read(name), whole[name]) << name;
-        ++passed;
-        continue;
-      }
-      EXPECT_EQ(failure->kind(), 'F') << failure->what();
-      EXPECT_TRUE(std::string(failure->what()).find(".dat") != std::string::npos ||
-                  std::string(failure->what()).find(".csv") != std::string::npos)
-          << failure->what();
-      for (const char* name : {rocket::kCaseCsv, rocket::kSweepCsv}) {
-        const std::string got = dir_.read(name);
-        EXPECT_TRUE(got == earlier || got == whole[name]) << name;
-      }
-      for (const char* name : {rocket::kCaseReport, rocket::kSweepReport}) {
-        if (!fs::exists(name)) continue;
-        const std::string got = dir_.read(name);
-        EXPECT_EQ(whole[name].compare(0, got.size(), got), 0) << name << " is not cut cleanly";
-      }
-      for (const std::string& name : file_names()) EXPECT_NE(name[0], '.') << name;
+  int passed = 0;
+  test_support::each_failing_operation(run, [&](const std::optional<RunError>& failure) {
+    if (!failure) {
+      // Only an operation that loses nothing may pass: the close of an earlier CSV file opened
+      // to be looked at. Then the run is whole.
+      for (const char* name : kReports) EXPECT_EQ(dir_.read(name), whole[name]) << name;
+      ++passed;
+      return;
     }
-    EXPECT_EQ(n, total + 1);
-    EXPECT_EQ(passed, 2u);  // one look at each earlier CSV file
-  }
+    const std::string text = failure->what();
+    EXPECT_EQ(failure->kind(), 'F') << text;
+    EXPECT_TRUE(text.find(".dat") != std::string::npos || text.find(".csv") != std::string::npos)
+        << text;
+    for (const char* name : {rocket::kCaseCsv, rocket::kSweepCsv}) {
+      const std::string got = dir_.read(name);
+      EXPECT_TRUE(got == earlier || got == whole[name]) << name;
+    }
+    for (const char* name : {rocket::kCaseReport, rocket::kSweepReport}) {
+      if (!fs::exists(name)) continue;
+      const std::string got = dir_.read(name);
+      EXPECT_EQ(whole[name].compare(0, got.size(), got), 0) << name << " is not cut cleanly";
+    }
+    for (const std::string& name : file_names()) EXPECT_NE(name[0], '.') << name;
+  });
+  EXPECT_EQ(passed, 2 * 2);  // one look at each earlier CSV file, for each errno
 }
 
 }  // namespace
