@@ -12,6 +12,9 @@
 if(WIN32)
   install(TARGETS zelcor RUNTIME DESTINATION .)
   install(FILES ${zelcor_example_paths} ${zelcor_standard_paths} DESTINATION examples)
+  # There is no Python module for Windows, but the zip's docs\python.md names its example script,
+  # and its links reach their files as every document's do.
+  install(FILES examples/python/gamma.py DESTINATION examples/python)
   # Notepad shows a text with LF alone as one long line: the texts get CR LF when they are built.
   set(crlf_texts "")
   set(crlf_docs "")

@@ -29,7 +29,7 @@ usage_error() {
 # takes a value, as --NAME VALUE or --NAME=VALUE, into $opt_NAME ("" when absent); dashes in NAME
 # become underscores. "--" ends the options.
 parse_args() {
-  local max=$1 spec name var value known
+  local max=$1 known_opt name var value known
   shift
   local -a flags=() valued=()
   while (($#)) && [[ $1 != -- ]]; do
@@ -37,12 +37,12 @@ parse_args() {
     shift
   done
   (($#)) && shift
-  for spec in ${flags[@]+"${flags[@]}"}; do
-    var=${spec#--}
+  for known_opt in ${flags[@]+"${flags[@]}"}; do
+    var=${known_opt#--}
     printf -v "opt_${var//-/_}" 0
   done
-  for spec in ${valued[@]+"${valued[@]}"}; do
-    var=${spec#--}
+  for known_opt in ${valued[@]+"${valued[@]}"}; do
+    var=${known_opt#--}
     printf -v "opt_${var//-/_}" ''
   done
   args=()
@@ -57,14 +57,14 @@ parse_args() {
     var=opt_${name#--}
     var=${var//-/_}
     known=0
-    for spec in ${flags[@]+"${flags[@]}"}; do
-      [[ $name == "$spec" ]] || continue
+    for known_opt in ${flags[@]+"${flags[@]}"}; do
+      [[ $name == "$known_opt" ]] || continue
       [[ $1 == "$name" ]] || usage_error "option '$name' takes no argument"
       printf -v "$var" 1
       known=1
     done
-    for spec in ${valued[@]+"${valued[@]}"}; do
-      [[ $name == "$spec" ]] || continue
+    for known_opt in ${valued[@]+"${valued[@]}"}; do
+      [[ $name == "$known_opt" ]] || continue
       known=1
       if [[ $1 == "$name" ]]; then
         (($# >= 2)) || usage_error "option '$name' requires an argument"
