@@ -47,15 +47,16 @@ std::string first_word(std::string_view record) {
   return upper(t.substr(0, std::min(t.find(' '), t.size())));
 }
 
-/// The sections of a mechanism file are named by their first four letters at least.
-bool is_keyword(std::string_view record, std::string_view four) {
+/// Whether a record's first word names the section `keyword`: a mechanism file's sections are
+/// told apart by their first four letters, so a name may be shortened to them ("ELEM", "THER").
+bool is_keyword(std::string_view record, std::string_view keyword) {
   const std::string w = first_word(record);
-  return w.size() >= 4 && w.substr(0, 4) == four;
+  return w.size() >= 4 && w.compare(0, 4, keyword.substr(0, 4)) == 0;
 }
 
 bool is_section_keyword(std::string_view record) {
-  return is_keyword(record, "ELEM") || is_keyword(record, "SPEC") || is_keyword(record, "REAC") ||
-         is_keyword(record, "TRAN");
+  return is_keyword(record, "ELEMENTS") || is_keyword(record, "SPECIES") ||
+         is_keyword(record, "REACTIONS") || is_keyword(record, "TRANSPORT");
 }
 
 /// Whether a record holds the word END among its words (before any "!" comment).
@@ -231,7 +232,7 @@ std::vector<ThermoSpecies> read_thermo(std::string_view text,
                         "a mechanism file without a THERMO section: its species' data are in "
                         "a thermodynamic data file of their own (often therm.dat); import that "
                         "file");
-      if (is_keyword(recs[n], "THER")) break;
+      if (is_keyword(recs[n], "THERMO")) break;
       if (!is_section_keyword(recs[n])) {
         ++n;
         continue;
@@ -243,7 +244,7 @@ std::vector<ThermoSpecies> read_thermo(std::string_view text,
 
   // The default temperatures of the header: low, common, high.
   std::optional<std::array<double, 3>> defaults;
-  if (n < recs.size() && is_keyword(recs[n], "THER")) {
+  if (n < recs.size() && is_keyword(recs[n], "THERMO")) {
     ++n;
     next_data();
     // A header may stand without temperatures when the first species follows at once.

@@ -190,9 +190,9 @@ const Layout kLayouts[] = {
        l.insert(l.end(), {"REACTIONS", "H+O2<=>O+OH  3.550E+15  -0.406  16599.0", "END"});
      },
      ""},
-    {"sections named by four letters, on one line each",
+    {"sections named by their first four letters or more, on one line each",
      [](auto& l) {
-       l.insert(l.begin() + 4, {"ELEM H O END", "SPEC H2O O2 H2 H O OH H2O(L) END"});
+       l.insert(l.begin() + 4, {"ELEM H O END", "SPECI H2O O2 H2 H O OH H2O(L) END"});
        l[6] = "THER ALL";
      },
      ""},
