@@ -58,17 +58,16 @@ void wilke_factors(WilkeFactors& f) {
   }
 }
 
-/// The frozen properties of mole fractions x at the gases' temperature and p [bar]: every sum in
-/// the order of the gases, each species with x = 0 left out (x ln x is 0 there). For a single
-/// gas each per-kilogram value has the bits of the run's table: the sum is then 1 times the
-/// bracket, times ru, divided by the same mass.
-State properties(const PerGas& x, const Gases& gs, double p, const WilkeFactors& wf) {
+/// The frozen properties of mole fractions x at the gases' temperature and p [bar], ln_p its
+/// logarithm: every sum in the order of the gases, each species with x = 0 left out (x ln x is 0
+/// there). For a single gas each per-kilogram value has the bits of the run's table: the sum is
+/// then 1 times the bracket, times ru, divided by the same mass.
+State properties(const PerGas& x, const Gases& gs, double p, double ln_p, const WilkeFactors& wf) {
   State st;
   st.t = gs.t;
   st.p = p;
   st.x = x;
   const double t = gs.t;
-  const double ln_p = std::log(p);
   double m = 0.0, h = 0.0, s = 0.0, cp = 0.0;
   for (size_t j = 0; j < kGases; ++j) {
     if (x[j] == 0.0) continue;
@@ -321,6 +320,7 @@ Gases gases_at(double t) {
     gs.k[j] = std::exp(transport_exponent(transport(kcoef, i, faixa), at)) * 1.0e-4;
     gs.mi[j] = std::exp(transport_exponent(transport(micoef, i, faixa), at)) * 1.0e-7;
   }
+  gs.ln_t = at.ln();  // formed once above; the solve's start moves along ln T with it
   return gs;
 }
 
@@ -348,7 +348,7 @@ State frozen_fractions(const PerGas& x, double t, double p) {
   check_range(t, "a temperature of");
   WilkeFactors wf;
   wilke_factors(wf);
-  State st = properties(x, gases_at(t), p, wf);
+  State st = properties(x, gases_at(t), p, std::log(p), wf);
   frozen_derivatives(st);
   return st;
 }
@@ -369,7 +369,7 @@ State Equilibrium::tp(double t, double p) {
   } else {
     if (warm_) {
       // The last solution moved along its own derivatives to this (T, p).
-      const double dlt = std::log(t) - last_ln_t_;
+      const double dlt = gs.ln_t - last_ln_t_;
       const double dlp = pr.ln_p - last_ln_p_;
       pi = {pi_[0] + dpi_t_[0] * dlt + dpi_p_[0] * dlp, pi_[1] + dpi_t_[1] * dlt + dpi_p_[1] * dlp};
       ok = newton(pr, pi, iterations_, q);
@@ -382,7 +382,7 @@ State Equilibrium::tp(double t, double p) {
   for (size_t j = 0; j < kGases; ++j) sum = sum + q[j];
   PerGas x{};
   for (size_t j = 0; j < kGases; ++j) x[j] = q[j] / sum;
-  State st = properties(x, gs, p, wilke_);
+  State st = properties(x, gs, p, pr.ln_p, wilke_);
 
   // The derivatives: the equilibrium conditions differentiated. With J the Jacobian of
   // (sum p_j - p, sum c_j p_j) in the potentials, J dpi/dlnT = -(sum p_j h_j, sum c_j p_j h_j)
@@ -447,7 +447,7 @@ State Equilibrium::tp(double t, double p) {
   pi_ = pi;
   dpi_t_ = dt;
   dpi_p_ = dp;
-  last_ln_t_ = std::log(t);
+  last_ln_t_ = gs.ln_t;
   last_ln_p_ = pr.ln_p;
   warm_ = pr.elements == 2;
   return st;

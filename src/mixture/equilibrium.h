@@ -24,7 +24,8 @@ inline constexpr double kTMax = 6000.0;
 /// The six gases at one temperature, as the run computes them: the same functions of the same
 /// coefficients in the same order, so the same bits as its tables at a grid point.
 struct Gases {
-  double t = 0.0;  ///< temperature [K]
+  double t = 0.0;     ///< temperature [K]
+  double ln_t = 0.0;  ///< ln T, as the species' entropies took it
   PerGas cp_r{};   ///< cp/R [-]
   PerGas h_r{};    ///< H/R [K], formation included
   PerGas s_r{};    ///< S°/R at 1 bar [-]
