@@ -121,24 +121,33 @@ std::vector<io::Warning> mistura(bool csv) {
   const Elements b = elements_of(m.amounts);
 
   io::RecordWriter report(kReportFile, kInputs);
-  report.write(io::Format(m.mode == 1 ? kEquilibrio.view() : kCongelada.view()), {m.p});
-  const io::Format row6("(6(1P,E13.5))");
-  report.write(
-      row6, {m.amounts[0], m.amounts[1], m.amounts[2], m.amounts[3], m.amounts[4], m.amounts[5]});
-  report.write(io::Format(kElementos.view()), {b.h, b.o});
   const io::Format columns(kColunas.view());
-  report.write(columns, {});
-  // The CSV file, as the run's: written under a temporary name and moved into place whole.
   std::unique_ptr<csv::OutputFile> table_csv;
-  if (csv) {
-    table_csv = std::make_unique<csv::OutputFile>(kCsvFile, kInputs);
-    table_csv->put(kCsvHeader);
-  }
+  // The report's first write request cuts the old one, which may wait for its pages still being
+  // written back; it is made at the first block's turn, so that the workers render ahead
+  // meanwhile. The CSV file, as the run's, is written under a temporary name and moved into
+  // place whole, opened after the cut as before.
+  bool begun = false;
+  const auto begin = [&]() {
+    begun = true;
+    report.write(io::Format(m.mode == 1 ? kEquilibrio.view() : kCongelada.view()), {m.p});
+    const io::Format row6("(6(1P,E13.5))");
+    report.write(
+        row6, {m.amounts[0], m.amounts[1], m.amounts[2], m.amounts[3], m.amounts[4], m.amounts[5]});
+    report.write(io::Format(kElementos.view()), {b.h, b.o});
+    report.write(columns, {});
+    if (csv) {
+      table_csv = std::make_unique<csv::OutputFile>(kCsvFile, kInputs);
+      table_csv->put(kCsvHeader);
+    }
+  };
 
   const io::Format row("(22(1P,E13.5))");
   const double step = grid_step();
-  // Room for the workers to render well ahead while the main thread writes (as the run's reports).
-  const int slots = std::max(40, 2 * sys::worker_threads());
+  // Room for the workers to render ahead while the main thread cuts the report and writes it
+  // out: a table's blocks hold about 0.3 MB of lines each (0.8 MB with the CSV rows), so 128 of
+  // them bound the buffers near 40 MB (100 MB); a smaller table fills only what it needs.
+  const int slots = std::max(128, 2 * sys::worker_threads());
   const auto held = std::make_unique<Slot[]>(static_cast<std::size_t>(slots));
   auto tables = std::make_unique<std::unique_ptr<Table>[]>(static_cast<std::size_t>(slots));
   for (int s = 0; s < slots; ++s) tables[static_cast<std::size_t>(s)] = std::make_unique<Table>(m);
@@ -152,13 +161,15 @@ std::vector<io::Warning> mistura(bool csv) {
         held[s].lines.write_fields(row, v);
         if (csv) csv_row(held[s].csv, std::to_string(n), st);
       },
-      [&](std::int64_t, std::int64_t, int slot) {
+      [&](std::int64_t first, std::int64_t, int slot) {
+        if (first == 1) begin();
         Slot& h = held[static_cast<std::size_t>(slot)];
         report.put(h.lines.records());
         h.lines.clear();
         if (csv) table_csv->put(h.csv);
         h.csv.clear();
       });
+  if (!begun) begin();  // a grid of no points
 
   const State fl = Table(m).flame_state();
   report.write(io::Format(kChama.view()), {m.t0});

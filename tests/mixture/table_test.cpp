@@ -120,6 +120,43 @@ TEST(MixtureTable, ADecimalCommaIsToldWithItsPlace) {
   reset_varia();
 }
 
+// The headings are written at the first block's turn, after the workers have begun: a grid of
+// no points still has them, and the flame; a failing point leaves the report with the headings
+// and the lines before it, the bytes of the same points in a table that ends there.
+TEST(MixtureTable, TheHeadingsComeWithNoPointsAndBeforeAFailingPoint) {
+  const std::string checked = file_text(kSource / "tests/data/mixture/saida-mistura.dat");
+  const std::string end_of_headings = "(W/m.K)\r\n";
+  const std::size_t lines = checked.find(end_of_headings) + end_of_headings.size();
+  constexpr std::size_t kLine = 22 * 13 + 2;
+  std::string no_points = checked;
+  no_points.erase(lines, 4 * kLine);
+  {
+    const ScratchDir dir;
+    inputs(dir, "0\n500.0\n3500.0\n", kStoichiometric);
+    mixture::mistura(false);
+    EXPECT_EQ(dir.read("saida-mistura.dat"), no_points);
+  }
+  // 400, 250 and 100 K: the last outside the fits. 400 and 250 K are the points of a grid of two.
+  std::string two_points;
+  {
+    const ScratchDir dir;
+    inputs(dir, "2\n400.0\n250.0\n", kStoichiometric);
+    mixture::mistura(false);
+    two_points = dir.read("saida-mistura.dat");
+  }
+  for (const int threads : {1, 5}) {
+    SCOPED_TRACE(threads);
+    const ScratchDir dir;
+    inputs(dir, "3\n400.0\n100.0\n", kStoichiometric);
+    dir.write("saida-mistura.dat", "an earlier report\r\n");
+    sys::set_worker_threads(threads);
+    EXPECT_RUN_ERROR(mixture::mistura(false), 'M', 6302, Op::math);
+    sys::set_worker_threads(0);
+    EXPECT_EQ(dir.read("saida-mistura.dat"), two_points.substr(0, lines + 2 * kLine));
+  }
+  reset_varia();
+}
+
 TEST(MixtureTable, AFailingPointIsNamed) {
   const ScratchDir dir;
   inputs(dir, "3\n400.0\n100.0\n", kStoichiometric);
