@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -308,9 +309,9 @@ void Checker::coefficients() {
     const std::string name = species_name(i);
     const double standard = standard_mass(i);
     if (relative(massa(i), standard) > kMassOff)
-      warn(at(coef_sources().massa(i), "zelcor1.dat"),
-           "a molecular mass of " + shortest(massa(i)) + " for " + name +
-               ", far from its standard " + shortest(standard) + " kg/kmol");
+      warn(at(coef_sources().massa(i), "zelcor1.dat"), "a molecular mass of " + shortest(massa(i)) + " for " +
+                                             name + ", far from its standard " +
+                                             shortest(standard) + " kg/kmol");
 
     // The two sets at the temperature where they meet, in the fit's own dimensionless terms.
     double cp_set[3], h_rt_set[3], s_set[3];
@@ -330,9 +331,8 @@ void Checker::coefficients() {
     compare("h/(R T)", h_rt_set);
     compare("s/R", s_set);
     if (!jumps.empty())
-      warn(at(coef_sources().acoef(i, 1, 1), "zelcor1.dat"),
-           "the caloric fits of " + name + " jump at 1000 K: " + jumps +
-               " (a lost sign or a wrong digit?)");
+      warn(at(coef_sources().acoef(i, 1, 1), "zelcor1.dat"), "the caloric fits of " + name + " jump at 1000 K: " +
+                                                   jumps + " (a lost sign or a wrong digit?)");
 
     // The formation enthalpy against the fit's own enthalpy at 298.15 K, by set 2. Set 1 meeting
     // it where set 2 does not is the trace of two sets swapped, whether they meet at 1000 K or
@@ -354,8 +354,8 @@ void Checker::coefficients() {
     const std::string fits = "the fit's own h(298.15 K)/R of " + approx(fit) + " K";
     if (std::fabs(fit) > kFormationOff && relative(given / fit, ru) <= kFactorOff) {
       warn(read.place, "the enthalpy of formation of " + name + ", " + approx(given) +
-                           ", is about 8314.51 times " + fits +
-                           ": given in J/kmol instead of divided by the gas constant?");
+                            ", is about 8314.51 times " + fits +
+                            ": given in J/kmol instead of divided by the gas constant?");
       continue;
     }
     // Given as H/R, a formation enthalpy is in kelvin: said so, lest it read as a temperature.
