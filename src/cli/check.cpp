@@ -20,9 +20,12 @@
 #include "dados.h"
 #include "io/reader.h"
 #include "mixture/mistura.h"
+#include "mixture/table.h"
 #include "nasa/fields.h"
-#include "rocket/foguete.h"
 #include "polynomial.h"
+#include "rocket/foguete.h"
+#include "rocket/foguete_run.h"
+#include "rocket/nozzle.h"
 #include "run_error.h"
 #include "species.h"
 #include "sys/files.h"
@@ -395,6 +398,47 @@ void Checker::specific_heats() {
   }
 }
 
+/// Runs `compute`; its failure, where it has no place of its own, is kept in `failure` at the
+/// place `place_of` tells, its code and message as the option reports them.
+template <class Compute, class PlaceOf>
+void computed_at(std::optional<RunError>& failure, Compute compute, PlaceOf place_of) {
+  try {
+    compute();
+  } catch (const RunError& e) {
+    failure = e.place().file.empty()
+                  ? RunError(e.kind(), e.code(), e.op(), place_of(e), e.what(), "", "")
+                  : e;
+  }
+}
+
+/// A failure of the rocket case: at the record of the station that it names, else (the chamber,
+/// the throat) at the file's first record.
+Place station_place(const rocket::Case& c, const RunError& e) {
+  const std::string what = e.what();
+  const auto names = [&what](const std::string& name) {
+    // "the station pc/p = 10" is not the station pc/p = 100.
+    for (std::size_t at = what.find(name); at != std::string::npos; at = what.find(name, at + 1)) {
+      const std::size_t end = at + name.size();
+      if (end == what.size() ||
+          std::string_view("0123456789.e+-").find(what[end]) == std::string_view::npos)
+        return true;
+    }
+    return false;
+  };
+  const struct {
+    rocket::Kind kind;
+    const std::vector<double>& given;
+    const std::vector<io::ValueRead>& at;
+  } lists[] = {{rocket::Kind::pressure_ratio, c.exits.pressure_ratios, c.at_pressure_ratios},
+               {rocket::Kind::supersonic, c.exits.supersonic, c.at_supersonic},
+               {rocket::Kind::subsonic, c.exits.subsonic, c.at_subsonic}};
+  for (const auto& list : lists)
+    for (std::size_t n = 0; n < list.given.size(); ++n)
+      if (names(rocket::station_name(list.kind, list.given[n])))
+        return Checker::at(list.at[n], rocket::kCaseFile);
+  return Place{rocket::kCaseFile, 1, 1};
+}
+
 }  // namespace
 
 std::vector<Finding> check_findings(bool& fails) {
@@ -424,21 +468,42 @@ std::vector<Finding> check_findings(bool& fails) {
       failure = RunError(c.kind, c.number, c.op, Place{"saida1.dat", 1, 1}, why, "", "");
     }
   }
-  // The input of --mixture, when there is one: read as --mixture reads it.
+  // The input of --mixture, when there is one: read and computed as --mixture does, with the
+  // grid of dados.dat, writing nothing.
   if (std::filesystem::exists(mixture::kMisturaFile)) {
     try {
-      for (const io::Warning& w : mixture::read_mistura(io::Opening::read_only).warnings)
-        checker.warn(w.place, w.text);
+      const mixture::Mistura m = mixture::read_mistura(io::Opening::read_only);
+      for (const io::Warning& w : m.warnings) checker.warn(w.place, w.text);
+      // A point's failure at the file's first record (its temperature is the grid's), the
+      // flame's at the reactants' temperature.
+      if (read_coef) {
+        computed_at(
+            mixture_failure, [&] { mixture::compute_grid(m); },
+            [](const RunError&) {
+              return Place{mixture::kMisturaFile, 1, 1};
+            });
+        if (!mixture_failure)
+          computed_at(
+              mixture_failure, [&] { mixture::Table(m).flame_state(); },
+              [&](const RunError&) { return Checker::at(m.at_t0, mixture::kMisturaFile); });
+      }
     } catch (const RunError& e) {
       mixture_failure = e;
     }
   }
-  // The rocket case, when there is one: read as --rocket reads it, with the fits and masses of
-  // the coefficient files.
+  // The rocket case, when there is one: read and computed as --rocket does, with the fits and
+  // masses of the coefficient files, its sweep too.
   if (read_coef && std::filesystem::exists(rocket::kCaseFile)) {
     try {
-      for (const io::Warning& w : rocket::read_case(io::Opening::read_only).warnings)
-        checker.warn(w.place, w.text);
+      const rocket::Case c = rocket::read_case(io::Opening::read_only);
+      for (const io::Warning& w : c.warnings) checker.warn(w.place, w.text);
+      computed_at(
+          rocket_failure, [&] { rocket::case_flows(c); },
+          [&](const RunError& e) { return station_place(c, e); });
+      if (!rocket_failure)
+        computed_at(
+            rocket_failure, [&] { rocket::sweep_lines(c); },
+            [&](const RunError&) { return Checker::at(c.at_sweep_first, rocket::kCaseFile); });
     } catch (const RunError& e) {
       rocket_failure = e;
     }

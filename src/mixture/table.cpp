@@ -187,4 +187,18 @@ std::vector<io::Warning> mistura(bool csv) {
   return warnings;
 }
 
+void compute_grid(const Mistura& m) {
+  const double step = grid_step();
+  const int slots = 2 * sys::worker_threads();
+  auto tables = std::make_unique<std::unique_ptr<Table>[]>(static_cast<std::size_t>(slots));
+  for (int s = 0; s < slots; ++s) tables[static_cast<std::size_t>(s)] = std::make_unique<Table>(m);
+  // The blocks of the report, each from a cold start, so that each point is the report's.
+  sys::in_point_blocks(
+      std::max<std::int64_t>(npontos, 0), kBlockPoints, slots,
+      [&](std::int64_t n, int slot) {
+        tables[static_cast<std::size_t>(slot)]->point(n, step, (n - 1) % kBlockPoints != 0);
+      },
+      [](std::int64_t, std::int64_t, int) {});
+}
+
 }  // namespace mixture

@@ -41,6 +41,11 @@ class Table {
 /// files. Throws RunError at the first fault.
 std::vector<io::Warning> mistura(bool csv);
 
+/// Every point of the grid of `m`, as mistura() computes them, with nothing written: --check's
+/// prediction of the report's table. Throws RunError as Table::point does, at the first point
+/// in order that fails.
+void compute_grid(const Mistura& m);
+
 /// The report's line of a state, its 22 values in the order of the columns.
 void line_values(const State& st, double out[22]);
 

@@ -59,8 +59,8 @@ Propellant read_propellant(io::InputFile& file, int which) {
   return p;
 }
 
-void read_list(io::InputFile& file, std::vector<double>& list, const std::string& what,
-               const std::string& each) {
+void read_list(io::InputFile& file, std::vector<double>& list, std::vector<io::ValueRead>& places,
+               const std::string& what, const std::string& each) {
   io::ValueRead at;
   const auto count = read_one<std::int32_t>(file, "the number of " + what, at);
   if (count < 0 || count > kMaxStations)
@@ -70,6 +70,7 @@ void read_list(io::InputFile& file, std::vector<double>& list, const std::string
     const auto v = read_one<double>(file, name, at);
     if (!(v > 1.0)) out_of_range(at, name, "above 1");
     list.push_back(v);
+    places.push_back(at);
   }
 }
 
@@ -113,16 +114,21 @@ Case read_case(io::Opening opening) {
   if (!c.shifting && !c.frozen_chamber && !c.frozen_throat)
     out_of_range(at, "the flow frozen at the throat", "1, since no flow is asked for");
 
-  read_list(file, c.exits.pressure_ratios, "pressure ratios", "the pressure ratio pc/p");
-  read_list(file, c.exits.supersonic, "supersonic area ratios", "the supersonic area ratio");
-  read_list(file, c.exits.subsonic, "subsonic area ratios", "the subsonic area ratio");
+  read_list(file, c.exits.pressure_ratios, c.at_pressure_ratios, "pressure ratios",
+            "the pressure ratio pc/p");
+  read_list(file, c.exits.supersonic, c.at_supersonic, "supersonic area ratios",
+            "the supersonic area ratio");
+  read_list(file, c.exits.subsonic, c.at_subsonic, "subsonic area ratios",
+            "the subsonic area ratio");
 
   c.sweep = read_one<std::int32_t>(file, "the number of mixture ratios of the sweep", at);
+  c.at_sweep = at;
   if (c.sweep < 0 || c.sweep > kMaxSweep)
     out_of_range(at, "the number of mixture ratios of the sweep",
                  "0 to " + std::to_string(kMaxSweep));
   // The sweep's range is read always, and checked only where there is a sweep.
   c.sweep_first = ratio("the first mixture ratio of the sweep", c.sweep > 0);
+  c.at_sweep_first = at;
   c.sweep_last = ratio("the last mixture ratio of the sweep", c.sweep > 0);
   c.warnings = file.take_warnings();
   file.close();

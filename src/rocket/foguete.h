@@ -23,6 +23,10 @@ struct Case {
   std::int32_t sweep = 0;                      ///< mixture ratios of the sweep; 0 for none
   double sweep_first = 0.0, sweep_last = 0.0;  ///< in the kind of `ratio`
   std::vector<io::Warning> warnings;           ///< of the reading, in the order found
+  // Where the values that a failed solve goes back to were read: each station's, in the order
+  // of `exits`, the sweep's count and the first ratio of its range.
+  std::vector<io::ValueRead> at_pressure_ratios, at_supersonic, at_subsonic;
+  io::ValueRead at_sweep, at_sweep_first;
 };
 
 /// The input file's name.

@@ -1,8 +1,11 @@
 #include "rocket/foguete_run.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "coef.h"
@@ -29,6 +32,23 @@ std::vector<Performance> all_flows(const Case& c, double ratio) {
 // The inputs of --rocket: no report of it may be one of them under another name.
 constexpr std::string_view kInputs[] = {"zelcor1.dat", "zelcor2.dat", kCaseFile};
 
+/// For a case without a sweep, the sweep reports of an earlier run, which it leaves as they
+/// were: told at the sweep's count, lest their table be read as this case's.
+std::optional<io::Warning> earlier_sweep(const Case& c) {
+  std::string kept;
+  int files = 0;
+  for (const char* name : {kSweepReport, kSweepCsv}) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec) || ec) continue;
+    kept += (kept.empty() ? "" : " and ") + std::string(name);
+    ++files;
+  }
+  if (files == 0) return std::nullopt;
+  return io::Warning{c.at_sweep.place,
+                     "the case has no sweep, so " + kept + (files == 1 ? " holds" : " hold") +
+                         " an earlier run's, left as " + (files == 1 ? "it was" : "they were")};
+}
+
 }  // namespace
 
 double sweep_ratio(double first, double last, int count, int n) {
@@ -36,11 +56,11 @@ double sweep_ratio(double first, double last, int count, int n) {
   return static_cast<double>(n - 1) * step + first;
 }
 
-std::vector<io::Warning> foguete() {
-  coef();
-  const Case c = read_case();
-  const std::vector<Performance> perf = all_flows(c, c.ratio);
+std::vector<Performance> case_flows(const Case& c) {
+  return all_flows(c, c.ratio);
+}
 
+std::vector<SweepLine> sweep_lines(const Case& c) {
   // Each mixture ratio alone, on the worker threads: a line does not depend on its neighbours,
   // and a failure is that of the first ratio in order, as on one thread.
   std::vector<SweepLine> lines(static_cast<std::size_t>(c.sweep));
@@ -60,6 +80,14 @@ std::vector<io::Warning> foguete() {
         }
       },
       [](std::int64_t, std::int64_t, int) {});
+  return lines;
+}
+
+std::vector<io::Warning> foguete() {
+  coef();
+  const Case c = read_case();
+  const std::vector<Performance> perf = case_flows(c);
+  const std::vector<SweepLine> lines = sweep_lines(c);
 
   // Every name is looked at before anything is written. The CSV files, as the run's, are written
   // under temporary names and take their own only once every file is whole, so that a failed
@@ -80,7 +108,10 @@ std::vector<io::Warning> foguete() {
   }
   case_csv_file.commit();
   if (c.sweep > 0) sweep_csv_file->commit();
-  return c.warnings;
+  std::vector<io::Warning> warnings = c.warnings;
+  if (c.sweep == 0)
+    if (std::optional<io::Warning> kept = earlier_sweep(c)) warnings.push_back(std::move(*kept));
+  return warnings;
 }
 
 }  // namespace rocket

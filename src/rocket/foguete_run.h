@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "io/reader.h"
+#include "rocket/foguete.h"
+#include "rocket/report.h"
 
 namespace rocket {
 
@@ -15,6 +17,13 @@ namespace rocket {
 /// for a link, a directory or one of the inputs under another name). The CSV files take their
 /// names only once all files are whole: after a failure they are as they were.
 std::vector<io::Warning> foguete();
+
+/// The case's flows at its own mixture ratio, as foguete() computes them. Throws RunError as
+/// rocket::performance does.
+std::vector<Performance> case_flows(const Case& c);
+/// The lines of the case's sweep (none without one), as foguete() computes them on the worker
+/// threads. Throws the RunError of the first ratio in order that fails, its ratio named.
+std::vector<SweepLine> sweep_lines(const Case& c);
 
 /// The mixture ratios of a sweep of `count` from first to last, each from its index as the
 /// temperature grid's points are, so the last is `last` up to rounding.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -486,6 +487,77 @@ TEST(Check, TheRocketCaseIsReadWhereThereIsOne) {
             "record 1, column 1, where the chamber pressure is read: above 0 bar\n");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path("saida-foguete.dat")));
+}
+
+}  // namespace
+
+namespace {
+
+// What --mixture and --rocket would fail at, --check tells by computing it as they do: the same
+// code and reason, at the record the failing value comes from (a station's, the sweep's, the
+// flame's), else at the file's first record; and it writes none of their reports.
+TEST(Check, TheMixtureAndTheRocketFailAsTheirOptionsWould) {
+  struct Edit {
+    const char* file;
+    std::size_t record;
+    const char* from;
+    const char* to;
+  };
+  struct Failure {
+    const char* what;
+    const char* option;
+    std::vector<Edit> edits;  // of the example inputs, the option's own copied beside the run's
+    const char* at;           // the error's place in --check
+    const char* code;
+  };
+  const Failure failures[] = {
+      {"a supersonic area ratio beyond the fits", "--rocket",
+       {{"foguete.dat", 26, "50.0", "1e5"}}, "foguete.dat:26:1", "M6310"},
+      {"a pressure ratio beyond the fits", "--rocket", {{"foguete.dat", 24, "1000.0", "1e12"}},
+       "foguete.dat:24:1", "M6310"},
+      {"a chamber beyond the fits", "--rocket", {{"foguete.dat", 11, "5.55157", "1e6"}},
+       "foguete.dat:1:1", "M6302"},
+      {"a ratio of the sweep beyond the fits", "--rocket", {{"foguete.dat", 30, "12.0", "1e6"}},
+       "foguete.dat:29:1", "M6302"},
+      {"a point of the grid beyond the fits", "--mixture",
+       {{"mistura.dat", 0, "", ""}, {"dados.dat", 3, "3000.0", "7000.0"}}, "mistura.dat:1:1",
+       "M6302"},
+      // Atoms of H from 6000 K: their recombination heats the flame beyond the fits.
+      {"a flame beyond the fits", "--mixture",
+       {{"mistura.dat", 4, "1.0", "0.0"},
+        {"mistura.dat", 5, "2.0", "0.0"},
+        {"mistura.dat", 6, "0.0", "1.0"},
+        {"mistura.dat", 9, "298.15", "6000"}},
+       "mistura.dat:9:1", "M6302"},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.what);
+    RunDir dir;
+    copy_examples(dir);
+    dir.copy_in(kExamples / f.edits[0].file);
+    for (const Edit& e : f.edits)
+      if (e.record > 0) edit(dir, e.file, e.record, replace(e.from, e.to));
+    const std::vector<std::string> before = dir.files();
+    const RunResult check = dir.run_with({}, {}, "--check");
+    EXPECT_EQ(check.exit_code, 1);
+    EXPECT_EQ(dir.files(), before);
+    std::vector<std::string> errors;
+    std::istringstream lines(stream_lines(check.out));
+    for (std::string l; std::getline(lines, l);)
+      if (l.find(": error: ") != std::string::npos) errors.push_back(l);
+    ASSERT_EQ(errors.size(), 1u) << check.out;
+    const std::string head = std::string(f.at) + ": error: ";
+    const std::string tail = std::string(" [") + f.code + "]";
+    const std::string& e = errors[0];
+    ASSERT_EQ(e.rfind(head, 0), 0u) << e;
+    ASSERT_GT(e.size(), head.size() + tail.size());
+    ASSERT_EQ(e.substr(e.size() - tail.size()), tail) << e;
+    const std::string reason = e.substr(head.size(), e.size() - head.size() - tail.size());
+    const RunResult run = dir.run_with({}, {}, f.option);
+    EXPECT_EQ(stream_lines(run.err),
+              "run-time error \n" + std::string(f.code) + ": MATH\n- " + reason + "\n");
+    EXPECT_EQ(run.exit_code, 1);
+  }
 }
 
 }  // namespace

@@ -439,3 +439,50 @@ TEST_F(Foguete, EveryFileOperationThatFailsLeavesWholeCsvFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A case without a sweep writes no sweep reports: those of an earlier run stay as they were, and
+// the warnings say so at the sweep's count, lest their table be read as this case's.
+TEST_F(Foguete, ACaseWithoutASweepSaysWhichSweepReportsAreAnEarlierRuns) {
+  std::vector<std::string> records = example_records();
+  records[27] = "0          no sweep";
+  dir_.write("foguete.dat", join(records));
+  struct Kept {
+    std::vector<const char*> files;
+    const char* said;  // the last warning's text; none without one
+  };
+  const Kept kept[] = {
+      {{rocket::kSweepReport, rocket::kSweepCsv},
+       "the case has no sweep, so saida-foguete-varredura.dat and saida-foguete-varredura.csv "
+       "hold an earlier run's, left as they were"},
+      {{rocket::kSweepCsv},
+       "the case has no sweep, so saida-foguete-varredura.csv holds an earlier run's, left as it "
+       "was"},
+      {{}, nullptr},
+  };
+  for (const Kept& k : kept) {
+    SCOPED_TRACE(k.files.size());
+    for (const char* name : {rocket::kSweepReport, rocket::kSweepCsv}) fs::remove(name);
+    for (const char* name : k.files) dir_.write(name, "an earlier sweep\r\n");
+    reset_varia();
+    const std::vector<io::Warning> warnings = rocket::foguete();
+    if (k.said) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0].place.file, "foguete.dat");
+      EXPECT_EQ(warnings[0].place.record, 28);
+      EXPECT_EQ(warnings[0].place.column, 1);
+      EXPECT_EQ(warnings[0].text, k.said);
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+    for (const char* name : k.files) EXPECT_EQ(dir_.read(name), "an earlier sweep\r\n") << name;
+    EXPECT_TRUE(fs::exists(rocket::kCaseReport));
+  }
+  // With a sweep, there is nothing to say: its reports are this case's.
+  dir_.write("foguete.dat", join(example_records()));
+  reset_varia();
+  EXPECT_TRUE(rocket::foguete().empty());
+}
+
+}  // namespace
