@@ -31,6 +31,7 @@
 #include "coef.h"
 #include "csv/csv.h"
 #include "mixture/equilibrium.h"
+#include "mixture/table.h"
 #include "rocket/nozzle.h"
 #include "nasa/fields.h"
 #include "run_error.h"
@@ -378,10 +379,6 @@ py::dict tables(const Coefficients& c, std::int32_t points, double first, double
 
 // ---------------------------------------------------------------- the mixture
 
-// The equilibrium of a sequence of states starts each from the one before, and from cold every
-// this many, as zelcor --mixture does along its grid: the same states give the same bits.
-constexpr std::int64_t kMixtureBlock = 1024;
-
 mixture::PerGas amounts_of(const py::object& given) {
   mixture::PerGas n{};
   if (py::isinstance<py::dict>(given)) {
@@ -478,7 +475,9 @@ py::dict mixture_states(const Coefficients& c, const py::object& given,
     try {
       mixture::Equilibrium eq(mixture::elements_of(n));
       for (std::int64_t j = 0; j < points; ++j) {
-        if (equilibrium && j % kMixtureBlock == 0)
+        // Each state from the one before, and from cold where --mixture's grid starts a block:
+        // the same states give the same bits as the option's.
+        if (equilibrium && !mixture::warm_start(j + 1))
           eq = mixture::Equilibrium(mixture::elements_of(n));
         try {
           states[static_cast<std::size_t>(j)] =

@@ -12,6 +12,7 @@
 #include "run_error.h"
 #include "sys/blocks.h"
 #include "varia.h"
+#include "zelcor.h"
 
 namespace mixture {
 
@@ -33,11 +34,8 @@ constexpr const char* kCsvHeader =
     "dlnv/dlnT,dlnv/dlnp,mu (Pa.s),k (W/(m.K)),Pr\r\n";
 
 // The inputs of --mixture: no report of it may be one of them under another name.
-constexpr std::string_view kInputs[] = {"dados.dat", "zelcor1.dat", "zelcor2.dat", kMisturaFile};
+constexpr std::string_view kInputs[] = {kRunInputs[0], kRunInputs[1], kRunInputs[2], kMisturaFile};
 
-// The points computed together by one thread; each block starts cold, so its bits are the same
-// on any count of threads.
-constexpr std::int64_t kBlockPoints = 1024;
 
 RunError placed(const RunError& e, const std::string& where) {
   return RunError(e.kind(), e.code(), e.op(), std::string(e.what()) + " (" + where + ")");
@@ -78,9 +76,9 @@ double grid_temperature(std::int64_t n, double step) {
   return static_cast<double>(n - 1) * step + tinicio;
 }
 
-State Table::point(std::int64_t n, double step, bool warm) {
+State Table::point(std::int64_t n, double step) {
   const double t = grid_temperature(n, step);
-  if (!warm) eq_ = Equilibrium(elements_of(m_.amounts));
+  if (!warm_start(n)) eq_ = Equilibrium(elements_of(m_.amounts));
   try {
     return m_.mode == 1 ? eq_.tp(t, m_.p) : frozen(m_.amounts, t, m_.p);
   } catch (const RunError& e) {
@@ -155,7 +153,7 @@ std::vector<io::Warning> mistura(bool csv) {
       std::max<std::int64_t>(npontos, 0), kBlockPoints, slots,
       [&](std::int64_t n, int slot) {
         const auto s = static_cast<std::size_t>(slot);
-        const State st = tables[s]->point(n, step, (n - 1) % kBlockPoints != 0);
+        const State st = tables[s]->point(n, step);
         double v[22];
         line_values(st, v);
         held[s].lines.write_fields(row, v);
@@ -196,7 +194,7 @@ void compute_grid(const Mistura& m) {
   sys::in_point_blocks(
       std::max<std::int64_t>(npontos, 0), kBlockPoints, slots,
       [&](std::int64_t n, int slot) {
-        tables[static_cast<std::size_t>(slot)]->point(n, step, (n - 1) % kBlockPoints != 0);
+        tables[static_cast<std::size_t>(slot)]->point(n, step);
       },
       [](std::int64_t, std::int64_t, int) {});
 }

@@ -20,14 +20,21 @@ inline constexpr const char* kCsvFile = "saida-mistura.csv";
 double grid_step();
 double grid_temperature(std::int64_t n, double step);
 
+/// The points of the grid solved one after another on one thread, the first of them from a cold
+/// start and each other from the point before: the bits of a point depend on its place in its
+/// block alone, never on the count of threads. Whoever solves a grid point by point does the same.
+inline constexpr std::int64_t kBlockPoints = 1024;
+/// Whether grid point n (1-based) starts from the point before it, not from a cold start.
+inline bool warm_start(std::int64_t n) { return (n - 1) % kBlockPoints != 0; }
+
 /// The state at every grid point n = first..last and the flame are computed by this, each block
 /// of points from a cold start: the bits of a point do not depend on the count of threads.
 class Table {
  public:
   explicit Table(const Mistura& m) : m_(m), eq_(elements_of(m.amounts)) {}
-  /// Point n of the grid; the equilibrium starts from the point before when `warm`. Throws
-  /// RunError M6301, M6302 with " (point n of the grid)" after the message.
-  State point(std::int64_t n, double step, bool warm);
+  /// Point n of the grid, from the point before it unless it starts its block (warm_start).
+  /// Throws RunError M6301, M6302 with " (point n of the grid)" after the message.
+  State point(std::int64_t n, double step);
   /// The flame of the given composition. Throws RunError as mixture::flame, "(the flame)".
   State flame_state() const;
 

@@ -17,6 +17,7 @@
 #include "rocket/report.h"
 #include "run_error.h"
 #include "sys/blocks.h"
+#include "zelcor.h"
 
 namespace rocket {
 
@@ -30,7 +31,7 @@ std::vector<Performance> all_flows(const Case& c, double ratio) {
 }
 
 // The inputs of --rocket: no report of it may be one of them under another name.
-constexpr std::string_view kInputs[] = {"zelcor1.dat", "zelcor2.dat", kCaseFile};
+constexpr std::string_view kInputs[] = {kRunInputs[1], kRunInputs[2], kCaseFile};
 
 /// For a case without a sweep, the sweep reports of an earlier run, which it leaves as they
 /// were: told at the sweep's count, lest their table be read as this case's.
