@@ -72,24 +72,6 @@ py::object error_type;
 py::object place_type;
 py::object finding_type;
 
-const char* op_name(Op op) {
-  switch (op) {
-  case Op::open:
-    return "open";
-  case Op::read:
-    return "read";
-  case Op::write:
-    return "write";
-  case Op::close:
-    return "close";
-  case Op::math:
-    return "math";
-  case Op::storage:
-    return "storage";
-  }
-  return "";
-}
-
 py::object place_of(const Place& p) {
   if (p.file.empty()) return py::none();
   return place_type(p.file, p.record, p.column);

@@ -1,22 +1,19 @@
 #include "run_error.h"
 
+#include <cctype>
 #include <cstdio>
 
-namespace {
-
-const char* op_word(Op op) {
+const char* op_name(Op op) {
   switch (op) {
-  case Op::open: return "OPEN";
-  case Op::read: return "READ";
-  case Op::write: return "WRITE";
-  case Op::close: return "CLOSE";
-  case Op::math: return "MATH";
-  case Op::storage: return "";
+  case Op::open: return "open";
+  case Op::read: return "read";
+  case Op::write: return "write";
+  case Op::close: return "close";
+  case Op::math: return "math";
+  case Op::storage: return "storage";
   }
   return "";
 }
-
-}  // namespace
 
 std::string code_text(const RunError& error) {
   char head[16];
@@ -28,5 +25,8 @@ std::string failure_text(const RunError& error) {
   const std::string head = code_text(error);
   if (error.op() == Op::storage) return head + "\n- " + error.what();
   if (error.kind() == 'M') return head + ": MATH\n- " + error.what();
-  return head + ": " + op_word(error.op()) + "() - " + error.what();
+  // The frame names the operation in capitals: "READ() - ".
+  std::string word = op_name(error.op());
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return head + ": " + word + "() - " + error.what();
 }

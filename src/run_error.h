@@ -10,6 +10,9 @@
 
 enum class Op { open, read, write, close, math, storage };
 
+/// The operation's name in lower case: "open", "read", "write", "close", "math", "storage".
+const char* op_name(Op op);
+
 /// Where in an input file a fault or a finding lies: the file's name, the record (its line,
 /// from 1) and the column (from 1). An empty file name: no place in a file.
 struct Place {
